@@ -1,0 +1,39 @@
+#pragma once
+// One running server: configuration, database, facilities, route table, HTTP listener.
+#include "app/config.h"
+#include "app/services.h"
+#include "http/pipeline.h"
+#include "http/router.h"
+#include "http/server.h"
+
+#include <memory>
+
+namespace fx::app {
+
+class App {
+ public:
+  explicit App(Config config);
+  ~App();
+  // Applies migrations, starts the mail sender and the listener; returns the port bound.
+  unsigned short start();
+  void stop();
+  Services& services() { return *services_; }
+  const Config& config() const { return config_; }
+
+ private:
+  Config config_;
+  std::unique_ptr<db::Database> db_;
+  std::unique_ptr<auth::AccessTokens> tokens_;
+  std::unique_ptr<auth::RateLimiter> limiter_;
+  std::unique_ptr<mail::Queue> mail_;
+  std::unique_ptr<workspace::SearchRegistry> search_;
+  std::unique_ptr<Services> services_;
+  http::Router router_;
+  std::unique_ptr<http::Pipeline> pipeline_;
+  std::unique_ptr<http::Server> server_;
+};
+
+// The key that signs access tokens: the setting, else a key generated once into the data folder.
+std::string secretKey(const Config& config);
+
+}  // namespace fx::app

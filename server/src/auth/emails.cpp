@@ -1,0 +1,38 @@
+#include "auth/emails.h"
+
+namespace fx::auth {
+namespace {
+bool english(const std::string& language) { return language.rfind("en", 0) == 0; }
+}  // namespace
+
+mail::Message verificationEmail(const std::string& to, const std::string& name, const std::string& language,
+                                const std::string& link, const std::string& code) {
+  if (english(language))
+    return {to, "Verify your Ferrovex account",
+            "Hello " + name + ",\n\nWelcome to Ferrovex! Confirm your e-mail address to activate your account:\n\n" +
+                link + "\n\nOr enter this verification code: " + code +
+                "\n\nThe link is valid for 7 days. If you did not create an account, ignore this message.\n\n"
+                "The Ferrovex team\n"};
+  return {to, "Vérifiez votre compte Ferrovex",
+          "Bonjour " + name + ",\n\nBienvenue sur Ferrovex! Confirmez votre adresse courriel pour activer votre compte :\n\n" +
+              link + "\n\nOu saisissez ce code de vérification : " + code +
+              "\n\nLe lien est valide pendant 7 jours. Si vous n'avez pas créé de compte, ignorez ce message.\n\n"
+              "L'équipe Ferrovex\n"};
+}
+
+mail::Message passwordResetEmail(const std::string& to, const std::string& name, const std::string& language,
+                                 const std::string& link, const std::string& code) {
+  if (english(language))
+    return {to, "Reset your Ferrovex password",
+            "Hello " + name + ",\n\nWe received a request to reset your password. Choose a new one here:\n\n" + link +
+                "\n\nOr enter this authorisation code: " + code +
+                "\n\nThe link is valid for 2 hours. If you did not ask for it, ignore this message: your password "
+                "stays the same.\n\nThe Ferrovex team\n"};
+  return {to, "Réinitialisez votre mot de passe Ferrovex",
+          "Bonjour " + name + ",\n\nNous avons reçu une demande de réinitialisation de votre mot de passe. "
+          "Choisissez-en un nouveau ici :\n\n" + link + "\n\nOu saisissez ce jeton d'autorisation : " + code +
+              "\n\nLe lien est valide pendant 2 heures. Si vous n'avez rien demandé, ignorez ce message : votre mot de "
+              "passe reste le même.\n\nL'équipe Ferrovex\n"};
+}
+
+}  // namespace fx::auth

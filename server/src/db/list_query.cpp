@@ -1,0 +1,246 @@
+#include "db/list_query.h"
+
+#include "core/error.h"
+#include "core/ids.h"
+#include "core/time.h"
+#include "core/validation.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace fx::db {
+namespace {
+
+constexpr std::pair<std::string_view, Op> kOps[] = {
+    {"IS", Op::IS}, {"IS_NOT", Op::IS_NOT}, {"EQUALS", Op::EQUALS}, {"NOT_EQUALS", Op::NOT_EQUALS},
+    {"CONTAINS", Op::CONTAINS}, {"NOT_CONTAINS", Op::NOT_CONTAINS}, {"ENDS_WITH", Op::ENDS_WITH},
+    {"GREATER_THAN", Op::GREATER_THAN}, {"LESS_THAN", Op::LESS_THAN}, {"BETWEEN", Op::BETWEEN}, {"IN", Op::IN},
+    {"NOT_IN", Op::NOT_IN}, {"BEFORE", Op::BEFORE}};
+
+std::vector<std::string> splitList(std::string_view v) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const auto comma = v.find(',', start);
+    out.emplace_back(v.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+bool isUpperWord(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || c == '_')) return false;
+  return true;
+}
+
+int readInt(std::string_view field, const std::string& v, int min, int max) {
+  int n = 0;
+  const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || p != v.data() + v.size()) invalid(std::string(field), "ERR_" + codePath(field) + "_INVALID_TYPE_NUMBER");
+  if (n < min) invalid(std::string(field), "ERR_" + codePath(field) + "_MIN_VALUE");
+  return std::min(n, max);
+}
+
+// A filter value converted for its column, or a VALIDATION refusal.
+Value typed(const FilterField& f, const std::string& v) {
+  const auto code = [&](std::string_view suffix) { return "ERR_" + codePath(f.name) + std::string(suffix); };
+  switch (f.kind) {
+    case Kind::text: return Value(v);
+    case Kind::uuid: {
+      if (!isUuid(v)) invalid(f.name, "ERR_INVALID_" + codePath(f.name));
+      std::string l = v;
+      for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return Value(l);
+    }
+    case Kind::integer: {
+      long long n = 0;
+      const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || p != v.data() + v.size()) invalid(f.name, code("_INVALID_TYPE_NUMBER"));
+      return Value(n);
+    }
+    case Kind::number: {
+      try {
+        std::size_t pos = 0;
+        const double d = std::stod(v, &pos);
+        if (pos != v.size() || !std::isfinite(d)) throw std::invalid_argument(v);
+        return Value(d);
+      } catch (const std::exception&) {
+        invalid(f.name, code("_INVALID_TYPE_NUMBER"));
+      }
+    }
+    case Kind::boolean:
+      if (v == "true" || v == "1") return Value(1);
+      if (v == "false" || v == "0") return Value(0);
+      invalid(f.name, code("_INVALID_TYPE_BOOLEAN"));
+    case Kind::instant: {
+      const auto ms = parseIso(v);
+      if (!ms) invalid(f.name, code("_INVALID_TYPE_DATE"));
+      return Value(*ms);
+    }
+    case Kind::date:
+      if (!isDate(v.substr(0, 10))) invalid(f.name, code("_INVALID_TYPE_DATE"));
+      return Value(v.substr(0, 10));
+  }
+  return Value(v);
+}
+
+void compileOne(const Condition& c, const FilterField& f, SqlFilter& out) {
+  if (f.custom) return f.custom(c, out);
+  const auto& col = f.sql;
+  const bool isNull = c.values.size() == 1 && c.values[0] == "null";
+  auto list = [&](bool negate) {
+    std::string in;
+    for (const auto& v : c.values) in += (in.empty() ? "" : ", ") + out.bind(typed(f, v));
+    out.add(col + (negate ? " NOT IN (" : " IN (") + in + ")");
+  };
+  switch (c.op) {
+    case Op::IS:
+    case Op::EQUALS:
+    case Op::IN:
+      if (isNull) return out.add(col + " IS NULL");
+      if (c.values.size() > 1 || c.op == Op::IN) return list(false);
+      return out.add(col + " = " + out.bind(typed(f, c.values[0])));
+    case Op::IS_NOT:
+    case Op::NOT_EQUALS:
+    case Op::NOT_IN:
+      if (isNull) return out.add(col + " IS NOT NULL");
+      if (c.values.size() > 1 || c.op == Op::NOT_IN) {
+        list(true);
+        return;
+      }
+      return out.add("(" + col + " IS NULL OR " + col + " <> " + out.bind(typed(f, c.values[0])) + ")");
+    case Op::CONTAINS:
+    case Op::NOT_CONTAINS:
+    case Op::ENDS_WITH: {
+      const auto text = c.values.size() > 1 ? [&] {
+        std::string j;
+        for (const auto& v : c.values) j += (j.empty() ? "" : ",") + v;
+        return j;
+      }() : c.values[0];
+      const auto pattern = "%" + likeEscape(text) + (c.op == Op::ENDS_WITH ? "" : "%");
+      const auto expr = out.like(col, pattern);
+      return out.add(c.op == Op::NOT_CONTAINS ? "(" + col + " IS NULL OR NOT " + expr + ")" : expr);
+    }
+    case Op::GREATER_THAN: return out.add(col + " > " + out.bind(typed(f, c.values[0])));
+    case Op::LESS_THAN:
+    case Op::BEFORE: return out.add(col + " < " + out.bind(typed(f, c.values[0])));
+    case Op::BETWEEN: {
+      if (c.values.size() != 2) invalid(f.name, "ERR_" + codePath(f.name) + "_INVALID");
+      auto upper = c.values[1];
+      // A date-only upper bound on an instant column includes that whole day.
+      Value hi = typed(f, upper);
+      if (f.kind == Kind::instant && upper.size() == 10) hi = Value(hi.asInt() + 86'400'000 - 1);
+      return out.add(col + " BETWEEN " + out.bind(typed(f, c.values[0])) + " AND " + out.bind(hi));
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Op> parseOp(std::string_view s) {
+  for (const auto& [name, op] : kOps)
+    if (name == s) return op;
+  return std::nullopt;
+}
+
+ListQuery parseListQuery(const std::vector<std::pair<std::string, std::string>>& query, const ListSpec& spec) {
+  ListQuery q;
+  q.limit = spec.defaultLimit;
+  std::optional<std::string> order;
+  for (const auto& [key, value] : query) {
+    if (key == "page") {
+      q.page = readInt("page", value, 1, 1'000'000);
+    } else if (key == "limit") {
+      q.limit = readInt("limit", value, 1, spec.maxLimit);
+    } else if (key == "sort") {
+      if (value.empty()) continue;
+      bool known = false;
+      for (const auto& [k, sql] : spec.sorts) known = known || k == value;
+      if (!known) invalid("sort", "ERR_SORT_INVALID");
+      q.sort = value;
+    } else if (key == "order") {
+      std::string o = value;
+      for (auto& c : o) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (o.empty()) continue;
+      if (o != "asc" && o != "desc") invalid("order", "ERR_ORDER_INVALID_ENUM");
+      order = o;
+    } else if (spec.plainParams.contains(key)) {
+      continue;
+    } else {
+      const FilterField* field = nullptr;
+      for (const auto& f : spec.filters)
+        if (f.name == key) field = &f;
+      if (!field) invalid(key, "ERR_FILTER_FIELD_INVALID");
+      Condition c{key, Op::IS, {}};
+      std::string_view rest = value;
+      if (const auto eq = rest.find('='); eq != std::string_view::npos && isUpperWord(rest.substr(0, eq))) {
+        const auto op = parseOp(rest.substr(0, eq));
+        if (!op) invalid(key, "ERR_FILTER_OPERATOR_INVALID");
+        c.op = *op;
+        rest.remove_prefix(eq + 1);
+      }
+      c.values = splitList(rest);
+      q.filters.push_back(std::move(c));
+    }
+  }
+  // An order only counts together with a sort.
+  if (q.sort && order) q.order = *order;
+  return q;
+}
+
+std::string SqlFilter::bind(Value v) {
+  const auto name = "lq" + std::to_string(params_.size());
+  params_.emplace_back(name, std::move(v));
+  return ":" + name;
+}
+
+std::string SqlFilter::like(const std::string& expr, const std::string& pattern) {
+  std::string lowered = pattern;
+  for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "LOWER(" + expr + ") LIKE " + bind(Value(lowered)) + " ESCAPE '\\'";
+}
+
+std::string SqlFilter::where() const {
+  std::string out;
+  for (const auto& f : fragments_) out += " AND " + f;
+  return out;
+}
+
+SqlFilter compileFilters(const ListQuery& q, const ListSpec& spec, Dialect d) {
+  SqlFilter out(d);
+  for (const auto& c : q.filters)
+    for (const auto& f : spec.filters)
+      if (f.name == c.field) compileOne(c, f, out);
+  return out;
+}
+
+std::string orderBy(const ListQuery& q, const ListSpec& spec) {
+  std::string out;
+  if (q.sort)
+    for (const auto& [k, sql] : spec.sorts)
+      if (k == *q.sort) out = sql + " IS NULL, " + sql + (q.order == "desc" ? " DESC" : " ASC");
+  if (out.empty()) out = spec.defaultSort;
+  if (!spec.tieBreak.empty()) out += (out.empty() ? "" : ", ") + spec.tieBreak;
+  return out.empty() ? "" : " ORDER BY " + out;
+}
+
+json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
+                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
+  const auto filter = compileFilters(q, spec, c.dialect());
+  for (const auto& p : filter.params()) base.push_back(p);
+  const auto where = from + filter.where();
+  const auto total = c.queryOne("SELECT COUNT(*) AS total " + where, base)->integer("total");
+  auto pageParams = base;
+  pageParams.emplace_back("lq_limit", q.limit);
+  pageParams.emplace_back("lq_offset", static_cast<std::int64_t>(q.page - 1) * q.limit);
+  json::array items;
+  c.each(select + " " + where + orderBy(q, spec) + " LIMIT :lq_limit OFFSET :lq_offset", pageParams,
+         [&](const Row& r) { items.push_back(toJson(r)); });
+  return json::object{{"items", std::move(items)}, {"total", total}, {"page", q.page}, {"limit", q.limit},
+                      {"totalPages", (total + q.limit - 1) / q.limit}};
+}
+
+}  // namespace fx::db

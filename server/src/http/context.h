@@ -1,0 +1,39 @@
+#pragma once
+#include "http/message.h"
+
+#include <boost/json/value.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace fx::http {
+
+// Who is calling, once the access token has been checked.
+struct Principal {
+  std::int64_t userId = 0;
+  std::string userUuid;
+  std::int64_t accountId = 0;
+  std::string accountUuid;
+  std::string role;  // PermissionFlags value
+  std::int64_t sessionId = 0;
+};
+
+struct Context {
+  const Request& req;
+  std::map<std::string, std::string, std::less<>> params;  // path parameters
+  std::string correlationId;
+  std::optional<Principal> principal;
+
+  // The caller; only routes that require a session are handed a context with one.
+  const Principal& user() const;
+  std::int64_t account() const { return user().accountId; }
+  const std::string& param(std::string_view name) const;
+  // The path parameter as a lowercase uuid; anything else is a record that cannot exist (NOT_FOUND).
+  std::string uuidParam(std::string_view name) const;
+  // The parsed JSON body; malformed JSON is refused (BAD_REQUEST, ERR_INVALID_JSON). An empty body is null.
+  boost::json::value json() const;
+};
+
+}  // namespace fx::http

@@ -1,0 +1,49 @@
+#include "http/message.h"
+
+#include <boost/json.hpp>
+
+#include <strings.h>
+
+namespace fx::http {
+
+bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const {
+  const auto n = std::min(a.size(), b.size());
+  const int c = strncasecmp(a.data(), b.data(), n);
+  return c < 0 || (c == 0 && a.size() < b.size());
+}
+
+std::optional<std::string> Request::header(std::string_view name) const {
+  const auto it = headers.find(name);
+  if (it == headers.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> Request::param(std::string_view name) const {
+  for (const auto& [k, v] : query)
+    if (k == name) return v;
+  return std::nullopt;
+}
+
+Response Response::json(const boost::json::value& v, int status) {
+  Response r;
+  r.status = status;
+  r.headers["Content-Type"] = "application/json; charset=utf-8";
+  r.body = boost::json::serialize(v);
+  return r;
+}
+
+Response Response::noContent() {
+  Response r;
+  r.status = 204;
+  return r;
+}
+
+Response Response::bytes(std::string body, std::string contentType, int status) {
+  Response r;
+  r.status = status;
+  r.headers["Content-Type"] = std::move(contentType);
+  r.body = std::move(body);
+  return r;
+}
+
+}  // namespace fx::http

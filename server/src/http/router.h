@@ -1,0 +1,53 @@
+#pragma once
+// The route table: method, path pattern with {parameters}, handler, and who may call it.
+#include "http/context.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fx::http {
+
+using Handler = std::function<Response(Context&)>;
+
+enum class Access {
+  Public,  // anyone
+  User,    // a valid access token
+  Admin,   // ADMINISTRATOR or FULL_ADMIN
+};
+
+struct Route {
+  std::string method;
+  std::string pattern;  // for logs: /views/{uuid}
+  std::vector<std::string> segments;
+  Handler handler;
+  Access access = Access::User;
+};
+
+struct Match {
+  const Route* route = nullptr;
+  std::map<std::string, std::string, std::less<>> params;
+  bool pathKnown = false;  // some route has this path with another method
+};
+
+class Router {
+ public:
+  void add(std::string method, std::string pattern, Handler h, Access access = Access::User);
+  void get(std::string p, Handler h, Access a = Access::User) { add("GET", std::move(p), std::move(h), a); }
+  void post(std::string p, Handler h, Access a = Access::User) { add("POST", std::move(p), std::move(h), a); }
+  void put(std::string p, Handler h, Access a = Access::User) { add("PUT", std::move(p), std::move(h), a); }
+  void patch(std::string p, Handler h, Access a = Access::User) { add("PATCH", std::move(p), std::move(h), a); }
+  void del(std::string p, Handler h, Access a = Access::User) { add("DELETE", std::move(p), std::move(h), a); }
+
+  // Literal segments win over parameters, so /views/reorder is not taken for /views/{uuid}.
+  Match match(std::string_view method, std::string_view path) const;
+  // The methods a path answers to (for preflight and 405 answers).
+  std::vector<std::string> methods(std::string_view path) const;
+
+ private:
+  std::vector<Route> routes_;
+};
+
+std::vector<std::string> splitPath(std::string_view path);
+
+}  // namespace fx::http

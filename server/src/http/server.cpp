@@ -1,0 +1,262 @@
+#include "http/server.h"
+
+#include "core/error.h"
+#include "http/envelope.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/url/parse.hpp>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace fx::http {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = beast::http;
+using tcp = asio::ip::tcp;
+
+struct Server::Impl {
+  const Pipeline& pipeline;
+  ServerOptions options;
+  asio::io_context io;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  asio::thread_pool workers;
+  tcp::acceptor acceptor;
+  std::vector<std::thread> threads;
+  std::atomic<bool> stopping{false};
+  bool stopped = false;
+
+  std::mutex mu;
+  std::condition_variable idle;
+  int inFlight = 0;
+  std::list<std::weak_ptr<class Session>> sessions;
+
+  Impl(const Pipeline& p, ServerOptions o)
+      : pipeline(p), options(std::move(o)), workers(static_cast<std::size_t>(std::max(1, options.workers))),
+        acceptor(io) {}
+
+  void accept();
+  void begin() {
+    std::lock_guard lk(mu);
+    ++inFlight;
+  }
+  void end() {
+    std::lock_guard lk(mu);
+    if (--inFlight == 0) idle.notify_all();
+  }
+};
+
+namespace {
+
+Request toRequest(const bhttp::request<bhttp::string_body>& in, const std::string& peer) {
+  Request r;
+  r.method = std::string(in.method_string());
+  r.target = std::string(in.target());
+  auto parsed = boost::urls::parse_origin_form(r.target);
+  if (!parsed) throw ApiError(ErrorType::BAD_REQUEST, "Malformed request target");
+  r.path = parsed->path();
+  for (const auto& p : parsed->params()) r.query.emplace_back(p.key, p.value);
+  for (const auto& f : in) r.headers[std::string(f.name_string())] = std::string(f.value());
+  r.body = in.body();
+  r.peer = peer;
+  return r;
+}
+
+}  // namespace
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, Server::Impl& server) : stream_(std::move(socket)), server_(server) {
+    beast::error_code ec;
+    const auto ep = stream_.socket().remote_endpoint(ec);
+    if (!ec) peer_ = ep.address().to_string();
+  }
+
+  void run() { asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::readHeader, shared_from_this())); }
+
+  // Closes the connection when it is waiting for a request (called on stop).
+  void closeIfIdle() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (!self->busy_) {
+        beast::error_code ec;
+        self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+        self->stream_.close();
+      }
+    });
+  }
+
+ private:
+  void readHeader() {
+    if (server_.stopping) return close();
+    parser_.emplace();
+    parser_->body_limit(server_.options.maxBody);
+    parser_->header_limit(32 * 1024);
+    stream_.expires_after(server_.options.readTimeout);
+    bhttp::async_read_header(stream_, buffer_, *parser_,
+                             beast::bind_front_handler(&Session::onHeader, shared_from_this()));
+  }
+
+  void onHeader(beast::error_code ec, std::size_t) {
+    if (ec) return onReadError(ec);
+    const auto& req = parser_->get();
+    if (const auto len = parser_->content_length(); len && *len > server_.options.maxBody)
+      return refuse(ApiError(ErrorType::BAD_REQUEST, "ERR_PAYLOAD_TOO_LARGE").withStatus(413));
+    if (beast::iequals(req[bhttp::field::expect], "100-continue")) {
+      auto cont = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, req.version());
+      bhttp::async_write(stream_, *cont, [self = shared_from_this(), cont](beast::error_code ec, std::size_t) {
+        if (ec) return self->close();
+        self->readBody();
+      });
+      return;
+    }
+    readBody();
+  }
+
+  void readBody() {
+    bhttp::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
+  }
+
+  void onReadError(beast::error_code ec) {
+    if (ec == bhttp::error::body_limit)
+      return refuse(ApiError(ErrorType::BAD_REQUEST, "ERR_PAYLOAD_TOO_LARGE").withStatus(413));
+    if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+        ec == asio::error::connection_reset || ec == asio::error::eof || ec == asio::error::bad_descriptor)
+      return close();
+    if (ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category())
+      return refuse(ApiError(ErrorType::BAD_REQUEST, "Malformed request"));
+    close();
+  }
+
+  // Answers a request that could not be read whole, then closes the connection.
+  void refuse(const ApiError& e) {
+    keepAlive_ = false;
+    busy_ = true;
+    server_.begin();
+    write(errorResponse(e, newCorrelationId()), 11);
+  }
+
+  void onRead(beast::error_code ec, std::size_t) {
+    if (ec) return onReadError(ec);
+    busy_ = true;
+    server_.begin();
+    auto req = parser_->release();
+    keepAlive_ = req.keep_alive();
+    const unsigned version = req.version();
+    const bool head = req.method() == bhttp::verb::head;
+    asio::post(server_.workers, [self = shared_from_this(), req = std::move(req), version, head]() mutable {
+      Response res;
+      try {
+        res = self->server_.pipeline.handle(toRequest(req, self->peer_));
+      } catch (const ApiError& e) {
+        res = errorResponse(e, newCorrelationId());
+      } catch (const std::exception& e) {
+        spdlog::error("request conversion failed: {}", e.what());
+        res = errorResponse(ApiError(ErrorType::INTERNAL, "Internal server error"), newCorrelationId());
+      }
+      asio::post(self->stream_.get_executor(), [self, res = std::move(res), version, head]() mutable {
+        self->write(std::move(res), version, head);
+      });
+    });
+  }
+
+  void write(Response res, unsigned version, bool head = false) {
+    auto out = std::make_shared<bhttp::response<bhttp::string_body>>(static_cast<bhttp::status>(res.status), version);
+    for (const auto& [k, v] : res.headers) out->set(k, v);
+    out->set(bhttp::field::server, "ferrovex");
+    const auto size = res.body.size();
+    if (!head) out->body() = std::move(res.body);
+    out->keep_alive(keepAlive_ && !server_.stopping);
+    if (head) out->content_length(size);
+    else out->prepare_payload();
+    stream_.expires_after(server_.options.readTimeout);
+    bhttp::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
+      self->busy_ = false;
+      self->server_.end();
+      if (ec || !out->keep_alive()) return self->close();
+      self->readHeader();
+    });
+  }
+
+  void close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  Server::Impl& server_;
+  beast::flat_buffer buffer_;
+  std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  std::string peer_;
+  bool keepAlive_ = true;
+  bool busy_ = false;
+};
+
+void Server::Impl::accept() {
+  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    if (ec) {
+      if (!stopping && ec != asio::error::operation_aborted) {
+        spdlog::warn("accept failed: {}", ec.message());
+        accept();
+      }
+      return;
+    }
+    auto s = std::make_shared<Session>(std::move(socket), *this);
+    {
+      std::lock_guard lk(mu);
+      sessions.remove_if([](const auto& w) { return w.expired(); });
+      sessions.push_back(s);
+    }
+    s->run();
+    accept();
+  });
+}
+
+Server::Server(const Pipeline& pipeline, ServerOptions options)
+    : impl_(std::make_unique<Impl>(pipeline, std::move(options))) {}
+
+Server::~Server() { stop(); }
+
+unsigned short Server::start() {
+  auto& s = *impl_;
+  const tcp::endpoint ep{asio::ip::make_address(s.options.host), s.options.port};
+  s.acceptor.open(ep.protocol());
+  s.acceptor.set_option(asio::socket_base::reuse_address(true));
+  s.acceptor.bind(ep);
+  s.acceptor.listen(asio::socket_base::max_listen_connections);
+  const auto port = s.acceptor.local_endpoint().port();
+  s.work.emplace(s.io.get_executor());
+  s.accept();
+  for (int i = 0; i < std::max(1, s.options.ioThreads); ++i) s.threads.emplace_back([&s] { s.io.run(); });
+  return port;
+}
+
+void Server::stop() {
+  auto& s = *impl_;
+  if (s.stopped) return;
+  s.stopped = true;
+  s.stopping = true;
+  asio::post(s.io, [&s] {
+    beast::error_code ec;
+    s.acceptor.close(ec);
+  });
+  {
+    std::unique_lock lk(s.mu);
+    for (auto& w : s.sessions)
+      if (auto sp = w.lock()) sp->closeIfIdle();
+    s.idle.wait_for(lk, s.options.shutdownGrace, [&s] { return s.inFlight == 0; });
+  }
+  s.work.reset();
+  s.io.stop();
+  for (auto& t : s.threads)
+    if (t.joinable()) t.join();
+  s.workers.join();
+}
+
+}  // namespace fx::http

@@ -1,0 +1,27 @@
+#pragma once
+// A workspace (account): its record, preferences, business profile (brand) and onboarding features.
+#include "core/json.h"
+#include "db/database.h"
+
+#include <string>
+
+namespace fx::workspace {
+
+struct NewWorkspace {
+  std::int64_t id = 0;
+  std::string uuid;
+};
+
+// An account with default preferences, an empty business profile and a pending SETUP feature.
+NewWorkspace createWorkspace(db::Conn& c, const std::string& name, const std::string& documentLanguage);
+
+json::object accountJson(db::Conn& c, std::int64_t accountId);
+json::object preferences(db::Conn& c, std::int64_t accountId);
+json::object savePreferences(db::Conn& c, std::int64_t accountId, const json::value& body);
+json::object brand(db::Conn& c, std::int64_t accountId);
+
+json::array pendingFeatures(db::Conn& c, std::int64_t accountId);
+// Marks a feature done; `id` is the feature's uuid. Unknown ids answer NOT_FOUND.
+void completeFeature(db::Conn& c, std::int64_t accountId, const std::string& id);
+
+}  // namespace fx::workspace

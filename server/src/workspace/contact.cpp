@@ -1,0 +1,34 @@
+#include "workspace/contact.h"
+
+#include "auth/user_repository.h"
+#include "core/error.h"
+#include "core/ids.h"
+#include "core/time.h"
+#include "core/validation.h"
+
+namespace fx::workspace {
+namespace {
+constexpr std::string_view kInsert =
+    "INSERT INTO contact_messages (uuid, account_id, user_id, message, created_at) "
+    "VALUES (:uuid, :account, :user, :message, :created) RETURNING id";
+constexpr std::string_view kAccountName = "SELECT name, uuid FROM accounts WHERE id = :id";
+}  // namespace
+
+void contact(db::Conn& c, mail::Queue& mail, const std::string& supportEmail, const http::Principal& p,
+             const std::string& message) {
+  if (utf8Length(message) < 5) invalid("message", "ERR_MESSAGE_MIN_LENGTH");
+  if (utf8Length(message) > 10000) invalid("message", "ERR_MESSAGE_MAX_LENGTH");
+  db::Tx tx(c);
+  c.insert(kInsert, {{"uuid", newUuid()}, {"account", p.accountId}, {"user", p.userId}, {"message", message},
+                     {"created", nowMs()}});
+  const auto user = auth::users::byId(c, p.userId);
+  const auto account = c.queryOne(kAccountName, {{"id", p.accountId}});
+  const std::string from = user ? user->text("username") + " <" + user->optText("email").value_or("") + ">" : "?";
+  mail.enqueue(c, p.accountId,
+               {supportEmail, "Question from " + (account ? account->text("name") : std::string("a workspace")),
+                "From: " + from + "\nWorkspace: " + (account ? account->text("uuid") : std::string()) + "\n\n" + message});
+  tx.commit();
+  mail.notify();
+}
+
+}  // namespace fx::workspace

@@ -1,0 +1,12 @@
+#pragma once
+#include "db/database.h"
+#include "http/context.h"
+#include "integrations/mail/queue.h"
+
+namespace fx::workspace {
+
+// Keeps a question sent from the help dialog and mails it to support.
+void contact(db::Conn& c, mail::Queue& mail, const std::string& supportEmail, const http::Principal& p,
+             const std::string& message);
+
+}  // namespace fx::workspace

@@ -1,0 +1,18 @@
+#pragma once
+// Saved views: named shortcuts to a page with its filters and display options. A user sees their own
+// views and the ones shared with the workspace; the owner or an administrator changes them.
+#include "core/json.h"
+#include "db/database.h"
+#include "http/context.h"
+
+namespace fx::workspace::views {
+
+json::array list(db::Conn& c, const http::Principal& p);
+json::object create(db::Conn& c, const http::Principal& p, const json::value& body);
+json::object update(db::Conn& c, const http::Principal& p, const std::string& uuid, const json::value& body);
+json::object pin(db::Conn& c, const http::Principal& p, const std::string& uuid, const json::value& body);
+void remove(db::Conn& c, const http::Principal& p, const std::string& uuid);
+// Body: a list of {uuid, order}, or an object holding that list under "views", "items" or "order".
+json::array reorder(db::Conn& c, const http::Principal& p, const json::value& body);
+
+}  // namespace fx::workspace::views
