@@ -36,8 +36,18 @@ std::int64_t nowMs() {
 }
 
 std::string isoUtc(std::int64_t ms) {
-  const date::sys_time<std::chrono::milliseconds> tp{std::chrono::milliseconds{ms}};
-  return date::format("%FT%TZ", tp);
+  // Written by hand: this runs for every instant of every answer.
+  std::int64_t days = ms / 86'400'000, rest = ms % 86'400'000;
+  if (rest < 0) {
+    rest += 86'400'000;
+    --days;
+  }
+  const date::year_month_day ymd{date::sys_days{date::days{days}}};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(rest / 3'600'000),
+                static_cast<int>(rest / 60'000 % 60), static_cast<int>(rest / 1000 % 60), static_cast<int>(rest % 1000));
+  return buf;
 }
 
 bool isDate(std::string_view text) { return text.size() == 10 && readDate(text).has_value(); }
