@@ -3,6 +3,8 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ferrovex-ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 
 .PHONY: all deps configure server client build run test bench fuzz clean
 
@@ -15,6 +17,7 @@ configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 
 server: configure
+	@scripts/vehicle-data $(BUILD)/vehicle-data/vpic.db
 	@cmake --build $(BUILD) -j $(JOBS)
 
 client: deps

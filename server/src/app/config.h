@@ -11,6 +11,7 @@ struct Config {
   std::string database = "sqlite:var/ferrovex.db";
   std::filesystem::path dataDir = "var";
   std::filesystem::path webRoot = "client/dist";
+  std::filesystem::path vehicleData = "build/vehicle-data/vpic.db";
   std::string publicUrl = "http://127.0.0.1:8080";
   std::string mail = "outbox";          // outbox, or smtp:// / smtps:// URL with credentials
   std::string mailFrom = "Ferrovex <no-reply@ferrovex.app>";

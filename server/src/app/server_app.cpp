@@ -3,6 +3,8 @@
 #include "app/demo.h"
 #include "auth/routes.h"
 #include "core/crypto.h"
+#include "customers/equipment.h"
+#include "customers/routes.h"
 #include "db/migrations.h"
 #include "workspace/routes.h"
 
@@ -46,11 +48,13 @@ App::App(Config config) : config_(std::move(config)) {
   limiter_ = std::make_unique<auth::RateLimiter>(*db_, config_.rateLimits);
   mail_ = std::make_unique<mail::Queue>(*db_, mail::makeTransport(config_.mail, config_.dataDir, config_.mailFrom));
   search_ = std::make_unique<workspace::SearchRegistry>();
-  services_ = std::make_unique<Services>(Services{config_, *db_, *tokens_, *limiter_, *mail_, *search_,
+  catalogue_ = std::make_unique<customers::Catalogue>(config_.vehicleData);
+  services_ = std::make_unique<Services>(Services{config_, *db_, *tokens_, *limiter_, *mail_, *search_, *catalogue_,
                                                   config_.passwordCost == "min" ? auth::PasswordCost::min
                                                                                 : auth::PasswordCost::interactive});
   auth::registerRoutes(router_, *services_);
   workspace::registerRoutes(router_, *services_);
+  customers::registerRoutes(router_, *services_);
 
   http::PipelineOptions po;
   po.minClientVersion = config_.minClientVersion;
@@ -71,6 +75,7 @@ App::~App() { stop(); }
 
 unsigned short App::start() {
   db::migrate(*db_);
+  customers::equipment::ensureDefaultsEverywhere(*db_);
   if (config_.demo) createDemoIfEmpty(*services_);
   mail_->start();
   return server_->start();

@@ -18,6 +18,8 @@ class App {
   unsigned short start();
   void stop();
   Services& services() { return *services_; }
+  // Requests as the listener hands them over, for callers that bring their own transport.
+  const http::Pipeline& pipeline() const { return *pipeline_; }
   const Config& config() const { return config_; }
 
  private:
@@ -27,6 +29,7 @@ class App {
   std::unique_ptr<auth::RateLimiter> limiter_;
   std::unique_ptr<mail::Queue> mail_;
   std::unique_ptr<workspace::SearchRegistry> search_;
+  std::unique_ptr<customers::Catalogue> catalogue_;
   std::unique_ptr<Services> services_;
   http::Router router_;
   std::unique_ptr<http::Pipeline> pipeline_;

@@ -4,6 +4,7 @@
 #include "auth/access_tokens.h"
 #include "auth/passwords.h"
 #include "auth/rate_limit.h"
+#include "customers/catalogue.h"
 #include "db/database.h"
 #include "integrations/mail/queue.h"
 #include "workspace/search.h"
@@ -17,6 +18,7 @@ struct Services {
   auth::RateLimiter& limiter;
   mail::Queue& mail;
   workspace::SearchRegistry& search;
+  customers::Catalogue& catalogue;
   auth::PasswordCost passwordCost;
 };
 

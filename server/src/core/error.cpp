@@ -50,5 +50,8 @@ void invalid(std::string field, std::string code) {
   details.push_back(boost::json::object{{"field", field}, {"message", code}});
   throw ApiError(ErrorType::VALIDATION, std::move(code), std::move(details));
 }
+ApiError payloadTooLarge(boost::json::value details) {
+  return ApiError(ErrorType::BAD_REQUEST, "ERR_PAYLOAD_TOO_LARGE", std::move(details)).withStatus(413);
+}
 
 }  // namespace fx

@@ -46,5 +46,7 @@ class ApiError : public std::runtime_error {
 [[noreturn]] void unauthorized(std::string message, std::string authCode);
 // A single-field validation refusal: message and the one detail carry the code.
 [[noreturn]] void invalid(std::string field, std::string code);
+// A body or part larger than its limit (413, ERR_PAYLOAD_TOO_LARGE).
+ApiError payloadTooLarge(boost::json::value details = nullptr);
 
 }  // namespace fx

@@ -105,6 +105,7 @@ std::string libpqConnInfo(const std::string& url) {
 struct Database::Pool {
   std::string url;
   Dialect dialect;
+  bool readOnly = false;
   std::vector<std::unique_ptr<soci::session>> sessions;
   std::vector<char> broken;
   std::vector<std::size_t> free;
@@ -113,7 +114,9 @@ struct Database::Pool {
 
   void open(std::size_t i) {
     auto s = std::make_unique<soci::session>();
-    if (dialect == Dialect::sqlite) {
+    if (dialect == Dialect::sqlite && readOnly) {
+      s->open(*soci::factory_sqlite3(), "db=" + url.substr(url.find(':') + 1) + " readonly=true");
+    } else if (dialect == Dialect::sqlite) {
       s->open(*soci::factory_sqlite3(), "db=" + url.substr(url.find(':') + 1) + " timeout=10");
       *s << "PRAGMA busy_timeout = 10000";
       *s << "PRAGMA foreign_keys = ON";
@@ -127,16 +130,17 @@ struct Database::Pool {
   }
 };
 
-Database::Database(const std::string& url, std::size_t poolSize) : pool_(std::make_unique<Pool>()) {
+Database::Database(const std::string& url, std::size_t poolSize, bool readOnly) : pool_(std::make_unique<Pool>()) {
   if (url.starts_with("sqlite:")) dialect_ = Dialect::sqlite;
   else if (url.starts_with("postgresql://") || url.starts_with("postgres://")) dialect_ = Dialect::postgresql;
   else throw std::runtime_error("unsupported database address (use sqlite:FILE or postgresql://...)");
   auto& p = *pool_;
   p.url = url;
   p.dialect = dialect_;
+  p.readOnly = readOnly;
   p.sessions.resize(std::max<std::size_t>(1, poolSize));
   p.broken.resize(p.sessions.size(), false);
-  if (dialect_ == Dialect::sqlite) {
+  if (dialect_ == Dialect::sqlite && !readOnly) {
     // WAL once for the file (it persists), before the pool opens its connections.
     soci::session s(*soci::factory_sqlite3(), "db=" + url.substr(7) + " timeout=10");
     std::string mode;
@@ -201,7 +205,8 @@ struct Binder {
   std::deque<soci::indicator> inds;
 
   void bind(soci::details::prepare_temp_type& p, const Params& params) {
-    for (const auto& [name, value] : params) {
+    for (const auto& param : params) {
+      const auto& name = param.first;  // a plain name: clang 14 cannot capture a structured binding
       std::visit(
           [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
@@ -220,7 +225,7 @@ struct Binder {
               p, soci::use(texts.back(), name);
             }
           },
-          value.storage());
+          param.second.storage());
     }
   }
 };

@@ -124,8 +124,9 @@ class Tx {
 
 class Database {
  public:
-  // "sqlite:path/to/file.db" or "postgresql://user:pass@host:port/db".
-  Database(const std::string& url, std::size_t poolSize);
+  // "sqlite:path/to/file.db" or "postgresql://user:pass@host:port/db". A read-only database is a
+  // SQLite file of reference data opened as it is.
+  Database(const std::string& url, std::size_t poolSize, bool readOnly = false);
   ~Database();
   Dialect dialect() const { return dialect_; }
   Conn lease();

@@ -1,6 +1,7 @@
 #include "http/message.h"
 
 #include <boost/json.hpp>
+#include <boost/url/parse.hpp>
 
 #include <strings.h>
 
@@ -16,6 +17,16 @@ std::optional<std::string> Request::header(std::string_view name) const {
   const auto it = headers.find(name);
   if (it == headers.end()) return std::nullopt;
   return it->second;
+}
+
+bool Request::setTarget(std::string_view received) {
+  const auto parsed = boost::urls::parse_origin_form(received);
+  if (!parsed) return false;
+  target = std::string(received);
+  path = parsed->path();
+  query.clear();
+  for (const auto& p : parsed->params()) query.emplace_back(p.key, p.value);
+  return true;
 }
 
 std::optional<std::string> Request::param(std::string_view name) const {

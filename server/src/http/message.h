@@ -27,6 +27,9 @@ struct Request {
   std::string peer;  // remote address
 
   std::optional<std::string> header(std::string_view name) const;
+  // Sets target, path and query from a target as received; false when it is not a path with an
+  // optional query (origin form).
+  bool setTarget(std::string_view received);
   // The first query parameter of that name.
   std::optional<std::string> param(std::string_view name) const;
 };

@@ -6,7 +6,6 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/url/parse.hpp>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
@@ -57,11 +56,7 @@ namespace {
 Request toRequest(const bhttp::request<bhttp::string_body>& in, const std::string& peer) {
   Request r;
   r.method = std::string(in.method_string());
-  r.target = std::string(in.target());
-  auto parsed = boost::urls::parse_origin_form(r.target);
-  if (!parsed) throw ApiError(ErrorType::BAD_REQUEST, "Malformed request target");
-  r.path = parsed->path();
-  for (const auto& p : parsed->params()) r.query.emplace_back(p.key, p.value);
+  if (!r.setTarget(in.target())) throw ApiError(ErrorType::BAD_REQUEST, "Malformed request target");
   for (const auto& f : in) r.headers[std::string(f.name_string())] = std::string(f.value());
   r.body = in.body();
   r.peer = peer;
@@ -106,7 +101,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec) return onReadError(ec);
     const auto& req = parser_->get();
     if (const auto len = parser_->content_length(); len && *len > server_.options.maxBody)
-      return refuse(ApiError(ErrorType::BAD_REQUEST, "ERR_PAYLOAD_TOO_LARGE").withStatus(413));
+      return refuse(payloadTooLarge());
     if (beast::iequals(req[bhttp::field::expect], "100-continue")) {
       auto cont = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, req.version());
       bhttp::async_write(stream_, *cont, [self = shared_from_this(), cont](beast::error_code ec, std::size_t) {
@@ -124,7 +119,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void onReadError(beast::error_code ec) {
     if (ec == bhttp::error::body_limit)
-      return refuse(ApiError(ErrorType::BAD_REQUEST, "ERR_PAYLOAD_TOO_LARGE").withStatus(413));
+      return refuse(payloadTooLarge());
     if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
         ec == asio::error::connection_reset || ec == asio::error::eof || ec == asio::error::bad_descriptor)
       return close();

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/ids.h"
 #include "core/time.h"
+#include "customers/equipment.h"
 #include "workspace/preferences.h"
 
 namespace fx::workspace {
@@ -43,6 +44,7 @@ NewWorkspace createWorkspace(db::Conn& c, const std::string& name, const std::st
   c.insert(kInsertBrand, {{"uuid", newUuid()}, {"account", w.id}, {"address", json::serialize(emptyAddress(""))},
                           {"created", now}, {"updated", now}});
   c.insert(kInsertFeature, {{"uuid", newUuid()}, {"account", w.id}, {"type", "SETUP"}, {"created", now}});
+  customers::equipment::ensureDefaults(c, w.id, documentLanguage);
   return w;
 }
 

@@ -59,11 +59,13 @@ db::Row editable(db::Conn& c, const http::Principal& p, const std::string& uuid)
   return *r;
 }
 
-struct Fields {
-  std::string name, route, params;
-  std::optional<std::string> icon;
-  bool pinned = false, shared = false;
-};
+json::object reload(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+  const auto r = visible(c, p, uuid);
+  if (!r) notFound("ERR_VIEW_NOT_FOUND");
+  return toJson(*r);
+}
+
+}  // namespace
 
 Fields readFields(const json::value& body) {
   BodyReader in(body);
@@ -84,14 +86,6 @@ Fields readFields(const json::value& body) {
   in.check();
   return f;
 }
-
-json::object reload(db::Conn& c, const http::Principal& p, const std::string& uuid) {
-  const auto r = visible(c, p, uuid);
-  if (!r) notFound("ERR_VIEW_NOT_FOUND");
-  return toJson(*r);
-}
-
-}  // namespace
 
 json::array list(db::Conn& c, const http::Principal& p) {
   json::array out;

@@ -7,6 +7,14 @@
 
 namespace fx::workspace::views {
 
+// The fields of a create or update body; throws VALIDATION listing every failed rule.
+struct Fields {
+  std::string name, route, params;  // params: JSON text of an object
+  std::optional<std::string> icon;
+  bool pinned = false, shared = false;
+};
+Fields readFields(const json::value& body);
+
 json::array list(db::Conn& c, const http::Principal& p);
 json::object create(db::Conn& c, const http::Principal& p, const json::value& body);
 json::object update(db::Conn& c, const http::Principal& p, const std::string& uuid, const json::value& body);

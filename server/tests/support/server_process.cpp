@@ -38,6 +38,7 @@ ServerProcess::ServerProcess(const std::string& database, const std::filesystem:
                                    "--database", database,
                                    "--data-dir", dataDir.string(),
                                    "--web-root", "",
+                                   "--vehicle-data", FERROVEX_VEHICLE_DATA_FILE,
                                    "--public-url", "http://app.test",
                                    "--rate-limits", "off",
                                    "--password-cost", "min",

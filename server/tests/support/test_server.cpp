@@ -72,6 +72,7 @@ TestServer::TestServer(const std::function<void(app::Config&)>& tweak) {
   c.database = db_->url();
   c.dataDir = dir_;
   c.webRoot.clear();
+  c.vehicleData = FERROVEX_VEHICLE_DATA_FILE;
   c.publicUrl = "http://app.test";
   c.rateLimits = false;
   c.passwordCost = "min";

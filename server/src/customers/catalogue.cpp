@@ -1,0 +1,250 @@
+#include "customers/catalogue.h"
+
+#include "customers/vin.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <map>
+
+namespace fx::customers {
+namespace {
+
+// Specification codes and where each sits in the sheet.
+constexpr std::pair<std::string_view, std::string_view> kPaths[] = {
+    {"TRIM", "trim"},
+    {"SERIES", "series"},
+    {"VEHICLE_TYPE", "vehicleType"},
+    {"ENGINE_TYPE", "engine.type"},
+    {"ENGINE_CONFIGURATION", "engine.configuration"},
+    {"ENGINE_CYLINDERS", "engine.cylinders"},
+    {"ENGINE_DISPLACEMENT", "engine.displacement"},
+    {"ENGINE_HORSEPOWER", "engine.horsepower"},
+    {"ENGINE_TURBO", "engine.turbo"},
+    {"FUEL_TYPE", "engine.fuelType"},
+    {"TRANSMISSION", "transmission"},
+    {"TRANSMISSION_SPEEDS", "transmissionSpeeds"},
+    {"DRIVE_TYPE", "driveType"},
+    {"BODY_TYPE", "body.type"},
+    {"BODY_CAB_TYPE", "body.cabType"},
+    {"DOORS", "body.doors"},
+    {"BRAKE_FRONT", "brakes.front"},
+    {"BRAKE_REAR", "brakes.rear"},
+    {"ABS", "brakes.abs"},
+    {"STEERING_TYPE", "steeringType"},
+    {"WEIGHT", "weight"},
+    {"WHEELBASE", "wheelbase"},
+    {"AXLES", "axles"},
+    {"SEATS", "seats"},
+    {"TIRE_FRONT", "tires.front"},
+    {"TIRE_REAR", "tires.rear"},
+    {"YEAR", "year"},
+    {"MAKE", "make"},
+    {"MODEL", "model"},
+};
+
+// Pattern elements the decoder reads, and the lookup table of those that name a value by id. The
+// table names come from this list only.
+struct Element {
+  int id;
+  std::string_view code;           // where the value goes (a specification code)
+  std::string_view lookup;         // empty: the value is the text itself
+};
+constexpr Element kElements[] = {
+    {5, "BODY_TYPE", "BodyStyle"},          {9, "ENGINE_CYLINDERS", ""},
+    {13, "ENGINE_DISPLACEMENT", ""},        {14, "DOORS", ""},
+    {15, "DRIVE_TYPE", "DriveType"},        {18, "ENGINE_TYPE", ""},
+    {24, "FUEL_TYPE", "FuelType"},          {25, "WEIGHT", "GrossVehicleWeightRating"},
+    {28, "MODEL", "Model"},                 {34, "SERIES", ""},
+    {38, "TRIM", ""},                       {42, "BRAKE_FRONT", "BrakeSystem"},
+    {64, "ENGINE_CONFIGURATION", "EngineConfiguration"}, {135, "ENGINE_TURBO", "Turbo"},
+};
+
+const Element* element(int id) {
+  for (const auto& e : kElements)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+int latestModelYear() {
+  const auto today = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+  return static_cast<int>(today.year()) + 1;
+}
+
+json::object makeJson(const db::Row& r) {
+  return json::object{{"id", r.integer("Id")}, {"name", r.text("Name")}, {"source", "SYSTEM"}};
+}
+
+}  // namespace
+
+json::object emptySheet() {
+  return json::object{
+      {"year", ""}, {"make", ""}, {"model", ""}, {"trim", ""}, {"series", ""}, {"vehicleType", ""},
+      {"transmission", ""}, {"transmissionSpeeds", ""}, {"driveType", ""}, {"steeringType", ""}, {"weight", ""},
+      {"wheelbase", ""}, {"axles", ""}, {"seats", ""},
+      {"engine", json::object{{"type", ""}, {"configuration", ""}, {"cylinders", ""}, {"displacement", ""},
+                              {"horsepower", ""}, {"fuelType", ""}, {"turbo", ""}}},
+      {"body", json::object{{"type", ""}, {"cabType", ""}, {"doors", ""}}},
+      {"brakes", json::object{{"front", ""}, {"rear", ""}, {"abs", ""}}},
+      {"tires", json::object{{"front", ""}, {"rear", ""}}},
+  };
+}
+
+bool setSheetValue(json::object& sheet, std::string_view code, const std::string& value) {
+  for (const auto& [c, path] : kPaths) {
+    if (c != code) continue;
+    const auto dot = path.find('.');
+    if (dot == std::string_view::npos) {
+      sheet[path] = value;
+    } else {
+      auto& group = sheet[path.substr(0, dot)];
+      if (!group.is_object()) group = json::object{};
+      group.as_object()[path.substr(dot + 1)] = value;
+    }
+    return true;
+  }
+  return false;
+}
+
+Catalogue::Catalogue(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    spdlog::warn("vehicle catalogue {} not found: VIN decoding and makes are unavailable", file.string());
+    return;
+  }
+  db_ = std::make_unique<db::Database>("sqlite:" + file.string(), 4, true);
+}
+
+Catalogue::~Catalogue() = default;
+
+std::optional<DecodedVin> Catalogue::decode(std::string_view text) const {
+  const auto vin = vin::normalise(text);
+  if (!vin || !vin::valid(*vin) || !db_) return std::nullopt;
+  auto c = db_->lease();
+  auto w = c.queryOne("SELECT Id, MakeId, VehicleTypeId FROM Wmi WHERE Wmi = :w", {{"w", vin::wmi(*vin)}});
+  if (!w) w = c.queryOne("SELECT Id, MakeId, VehicleTypeId FROM Wmi WHERE Wmi = :w", {{"w", vin->substr(0, 3)}});
+  if (!w) return std::nullopt;
+  const auto wmiId = w->integer("Id");
+
+  DecodedVin out;
+  out.vin = *vin;
+  out.sheet = emptySheet();
+  const auto years = vin::modelYears(*vin, latestModelYear());
+  out.year = years.empty() ? 0 : years.front();
+  std::vector<std::int64_t> schemas;
+  for (int y : years) {
+    for (const auto& r : c.query("SELECT VinSchemaId FROM Wmi_VinSchema WHERE WmiId = :w AND YearFrom <= :y1 "
+                                 "AND (YearTo IS NULL OR YearTo >= :y2)",
+                                 {{"w", wmiId}, {"y1", y}, {"y2", y}}))
+      schemas.push_back(r.integer("VinSchemaId"));
+    if (!schemas.empty()) {
+      out.year = y;
+      break;
+    }
+  }
+
+  // The most specific matching pattern of each element wins; the newer one on a tie.
+  struct Best { int weight = -1; std::int64_t id = 0; std::string attribute; };
+  std::map<int, Best> best;
+  const auto descriptor = vin::descriptor(*vin);
+  for (const auto schema : schemas) {
+    c.each("SELECT Id, Keys, ElementId, AttributeId FROM Pattern WHERE VinSchemaId = :s", {{"s", schema}},
+           [&](const db::Row& p) {
+             const auto key = p.text("Keys");
+             if (!element(static_cast<int>(p.integer("ElementId"))) || !vin::keyMatches(key, descriptor)) return;
+             auto& b = best[static_cast<int>(p.integer("ElementId"))];
+             const int weight = vin::keyWeight(key);
+             if (weight > b.weight || (weight == b.weight && p.integer("Id") > b.id)) b = {weight, p.integer("Id"), p.text("AttributeId")};
+           });
+  }
+  for (const auto& [elementId, b] : best) {
+    const auto* e = element(elementId);
+    std::string value = b.attribute;
+    if (!e->lookup.empty()) {
+      const auto r = c.queryOne("SELECT Name FROM " + std::string(e->lookup) + " WHERE Id = :id", {{"id", db::Value(b.attribute).asInt()}});
+      value = r ? r->text("Name") : std::string();
+    }
+    if (e->code == "MODEL") {
+      out.modelId = db::Value(b.attribute).asInt();
+      out.modelName = value;
+    } else if (e->code == "ENGINE_DISPLACEMENT" && !value.empty()) {
+      setSheetValue(out.sheet, e->code, value + " L");
+    } else {
+      setSheetValue(out.sheet, e->code, value);
+    }
+  }
+
+  // The make: the maker's own, or among its makes the one the model belongs to.
+  std::vector<std::int64_t> makes;
+  if (!w->isNull("MakeId")) makes.push_back(w->integer("MakeId"));
+  for (const auto& r : c.query("SELECT MakeId FROM Wmi_Make WHERE WmiId = :w ORDER BY MakeId", {{"w", wmiId}}))
+    makes.push_back(r.integer("MakeId"));
+  if (out.modelId)
+    for (const auto& r : c.query("SELECT MakeId FROM Make_Model WHERE ModelId = :m", {{"m", *out.modelId}}))
+      if (std::find(makes.begin(), makes.end(), r.integer("MakeId")) != makes.end()) makes.insert(makes.begin(), r.integer("MakeId"));
+  if (!makes.empty()) {
+    out.makeId = makes.front();
+    if (const auto m = c.queryOne("SELECT Name FROM Make WHERE Id = :id", {{"id", *out.makeId}})) out.makeName = m->text("Name");
+  }
+  if (!w->isNull("VehicleTypeId"))
+    if (const auto t = c.queryOne("SELECT Name FROM VehicleType WHERE Id = :id", {{"id", w->integer("VehicleTypeId")}}))
+      setSheetValue(out.sheet, "VEHICLE_TYPE", t->text("Name"));
+  setSheetValue(out.sheet, "YEAR", out.year ? std::to_string(out.year) : "");
+  setSheetValue(out.sheet, "MAKE", out.makeName);
+  setSheetValue(out.sheet, "MODEL", out.modelName);
+  return out;
+}
+
+json::array Catalogue::makes(const std::string& search, int take, int skip, const std::set<std::int64_t>& excluded) const {
+  json::array out;
+  if (!db_ || take <= 0) return out;
+  auto c = db_->lease();
+  int seen = 0;
+  // Names that start with the text first: "hon" finds Honda before the makers that merely contain it.
+  c.each("SELECT Id, Name FROM Make WHERE Name LIKE :p ESCAPE '\\' "
+         "ORDER BY CASE WHEN Name LIKE :prefix ESCAPE '\\' THEN 0 ELSE 1 END, Name COLLATE NOCASE, Id",
+         {{"p", "%" + db::likeEscape(search) + "%"}, {"prefix", db::likeEscape(search) + "%"}}, [&](const db::Row& r) {
+           if (static_cast<int>(out.size()) >= take || excluded.contains(r.integer("Id"))) return;
+           if (seen++ >= skip) out.push_back(makeJson(r));
+         });
+  return out;
+}
+
+std::optional<json::object> Catalogue::make(std::int64_t id) const {
+  if (!db_) return std::nullopt;
+  auto c = db_->lease();
+  const auto r = c.queryOne("SELECT Id, Name FROM Make WHERE Id = :id", {{"id", id}});
+  return r ? std::optional(makeJson(*r)) : std::nullopt;
+}
+
+std::optional<json::object> Catalogue::makeNamed(const std::string& name) const {
+  if (!db_) return std::nullopt;
+  auto c = db_->lease();
+  const auto r = c.queryOne("SELECT Id, Name FROM Make WHERE Name = :n COLLATE NOCASE ORDER BY Id LIMIT 1", {{"n", name}});
+  return r ? std::optional(makeJson(*r)) : std::nullopt;
+}
+
+json::array Catalogue::models(std::int64_t makeId) const {
+  json::array out;
+  if (!db_) return out;
+  auto c = db_->lease();
+  c.each("SELECT m.Id, m.Name FROM Make_Model mm JOIN Model m ON m.Id = mm.ModelId WHERE mm.MakeId = :make "
+         "ORDER BY m.Name COLLATE NOCASE, m.Id",
+         {{"make", makeId}}, [&](const db::Row& r) {
+           out.push_back(json::object{{"id", r.integer("Id")}, {"name", r.text("Name")}, {"makeId", makeId}, {"source", "SYSTEM"}});
+         });
+  return out;
+}
+
+std::optional<json::object> Catalogue::model(std::int64_t id) const {
+  if (!db_) return std::nullopt;
+  auto c = db_->lease();
+  const auto r = c.queryOne("SELECT m.Id, m.Name, mm.MakeId FROM Model m LEFT JOIN Make_Model mm ON mm.ModelId = m.Id "
+                            "WHERE m.Id = :id LIMIT 1", {{"id", id}});
+  if (!r) return std::nullopt;
+  return json::object{{"id", r->integer("Id")}, {"name", r->text("Name")},
+                      {"makeId", r->isNull("MakeId") ? json::value(nullptr) : json::value(r->integer("MakeId"))},
+                      {"source", "SYSTEM"}};
+}
+
+}  // namespace fx::customers

@@ -1,0 +1,183 @@
+#include "customers/routes.h"
+
+#include "core/error.h"
+#include "customers/catalogue.h"
+#include "customers/customer_repository.h"
+#include "customers/customer_service.h"
+#include "customers/equipment.h"
+#include "customers/makes.h"
+#include "customers/vehicle_repository.h"
+#include "customers/vehicle_service.h"
+
+#include <charconv>
+
+namespace fx::customers {
+using http::Context;
+using http::Response;
+
+namespace {
+
+std::int64_t idParam(const Context& ctx, std::string_view name) {
+  const auto& v = ctx.param(name);
+  std::int64_t id = 0;
+  const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), id);
+  if (ec != std::errc() || p != v.data() + v.size() || id <= 0) notFound();
+  return id;
+}
+
+int intParam(const Context& ctx, const char* name, int fallback, int max) {
+  const auto v = ctx.req.param(name);
+  if (!v || v->empty()) return fallback;
+  int n = 0;
+  const auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+  if (ec != std::errc() || p != v->data() + v->size() || n < 0) invalid(name, "ERR_" + codePath(name) + "_INVALID_TYPE_NUMBER");
+  return std::min(n, max);
+}
+
+json::object vinResult(const DecodedVin& d) {
+  return json::object{
+      {"vin", d.vin},
+      {"modelYear", d.year ? json::value(d.year) : json::value(nullptr)},
+      {"model", json::object{{"id", d.modelId ? json::value(*d.modelId) : json::value(nullptr)},
+                             {"name", d.modelName},
+                             {"make", json::object{{"id", d.makeId ? json::value(*d.makeId) : json::value(nullptr)},
+                                                   {"name", d.makeName}}}}},
+  };
+}
+
+}  // namespace
+
+void registerRoutes(http::Router& r, app::Services& s) {
+  auto& db = s.db;
+  auto& cat = s.catalogue;
+  s.search.provide("clients", customer_sql::search);
+
+  // Customers
+  r.get("/customers", [&db](Context& ctx) {
+    auto c = db.lease();
+    if (ctx.req.query.empty()) return Response::bytes(allCustomersJson(c, ctx.account()), "application/json; charset=utf-8");
+    return Response::json(customer_sql::page(c, ctx.account(), db::parseListQuery(ctx.req.query, customer_sql::listSpec())));
+  });
+  r.get("/customers/{uuid}", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(getCustomer(c, ctx.account(), ctx.uuidParam("uuid")));
+  });
+  r.get("/customers/{uuid}/addresses", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(customerAddresses(c, ctx.account(), ctx.uuidParam("uuid")));
+  });
+  r.get("/customers/{uuid}/mech", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(customerVehicles(c, ctx.account(), ctx.uuidParam("uuid")));
+  });
+  r.post("/customers", [&db](Context& ctx) {
+    const auto body = ctx.json();
+    auto c = db.lease();
+    return Response::json(createCustomer(c, ctx.account(), body), 201);
+  });
+  r.put("/customers/{uuid}", [&db](Context& ctx) {
+    const auto body = ctx.json();
+    auto c = db.lease();
+    return Response::json(updateCustomer(c, ctx.account(), ctx.uuidParam("uuid"), body));
+  });
+  r.del("/customers/{uuid}", [&db](Context& ctx) {
+    auto c = db.lease();
+    deleteCustomer(c, ctx.account(), ctx.uuidParam("uuid"));
+    return Response::noContent();
+  });
+
+  // Vehicles, addressed by uuid or by id
+  r.get("/mechs", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(vehicle_sql::page(c, ctx.account(), db::parseListQuery(ctx.req.query, vehicle_sql::listSpec())));
+  });
+  r.get("/mechs/{ref}", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(getVehicle(c, ctx.account(), ctx.param("ref")));
+  });
+  r.post("/mechs", [&db](Context& ctx) {
+    const auto body = ctx.json();
+    auto c = db.lease();
+    return Response::json(createVehicle(c, ctx.account(), body), 201);
+  });
+  r.put("/mechs/{ref}", [&db](Context& ctx) {
+    const auto body = ctx.json();
+    auto c = db.lease();
+    return Response::json(updateVehicle(c, ctx.account(), ctx.param("ref"), body));
+  });
+  r.del("/mechs/{ref}", [&db](Context& ctx) {
+    auto c = db.lease();
+    deleteVehicle(c, ctx.account(), ctx.param("ref"));
+    return Response::noContent();
+  });
+  r.get("/mechs/{ref}/vehicle-data", [&db, &cat](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(vehicleData(c, cat, ctx.account(), ctx.param("ref")));
+  });
+  r.patch("/mechs/{ref}/vehicle-data/{code}", [&db, &cat](Context& ctx) {
+    const auto body = ctx.json();
+    auto c = db.lease();
+    return Response::json(patchVehicleData(c, cat, ctx.account(), ctx.param("ref"), ctx.param("code"), body));
+  });
+
+  // VIN decoding
+  r.get("/vin/{vin}", [&cat](Context& ctx) {
+    const auto decoded = cat.decode(ctx.param("vin"));
+    if (!decoded) invalid("vin", "ERR_VIN_INVALID");
+    return Response::json(vinResult(*decoded));
+  });
+  r.get("/nhtsa/decode/{serialNumber}", [&cat](Context& ctx) {
+    // A serial number that is not a decodable VIN (a machine's, say) has an empty sheet.
+    const auto decoded = cat.decode(ctx.param("serialNumber"));
+    return Response::json(decoded ? decoded->sheet : emptySheet());
+  });
+
+  // Make and model catalogue
+  r.get("/nhtsa/makes", [&db, &cat](Context& ctx) {
+    const auto search = ctx.req.param("search").value_or("");
+    const int take = intParam(ctx, "take", 100000, 100000);
+    const int skip = intParam(ctx, "skip", 0, 10'000'000);
+    std::optional<std::int64_t> include;
+    if (const auto id = ctx.req.param("id"); id && !id->empty()) {
+      std::int64_t v = 0;
+      if (std::from_chars(id->data(), id->data() + id->size(), v).ec == std::errc()) include = v;
+    }
+    auto c = db.lease();
+    return Response::json(makes::list(c, cat, ctx.account(), search, take, skip, include));
+  });
+  r.post("/nhtsa/makes", [&db, &cat](Context& ctx) {
+    const auto body = ctx.json();
+    auto c = db.lease();
+    return Response::json(makes::add(c, cat, ctx.account(), body), 201);
+  });
+  r.get("/nhtsa/{makeId}/models", [&db, &cat](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(makes::models(c, cat, ctx.account(), idParam(ctx, "makeId")));
+  });
+  r.post("/nhtsa/{makeId}/models", [&db, &cat](Context& ctx) {
+    const auto body = ctx.json();
+    auto c = db.lease();
+    return Response::json(makes::addModel(c, cat, ctx.account(), idParam(ctx, "makeId"), body), 201);
+  });
+  r.get("/exclusions/makes", [&db, &cat](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(makes::excluded(c, cat, ctx.account()));
+  });
+  r.post("/exclusions/makes", [&db, &cat](Context& ctx) {
+    const auto body = ctx.json();
+    auto c = db.lease();
+    return Response::json(makes::setExcluded(c, cat, ctx.account(), body));
+  });
+
+  // Equipment types
+  r.get("/equipments", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(equipment::types(c, ctx.account()));
+  });
+  r.get("/equipments/{typeId}", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(equipment::fields(c, ctx.account(), idParam(ctx, "typeId")));
+  });
+}
+
+}  // namespace fx::customers

@@ -1,0 +1,176 @@
+// Vehicles over HTTP: the record's rules, display names, lists, the specification sheet, VIN
+// decoding and the workshop's own makes and models.
+#include "support/test_server.h"
+
+#include <gtest/gtest.h>
+
+namespace fx::test {
+namespace {
+
+struct Shop {
+  Session session;
+  std::string customer;
+  json::array types;
+  std::int64_t fieldId(int type, const char* purpose) const {
+    for (const auto& f : types.at(type).at("fields").as_array())
+      if (f.at("purpose").as_string() == purpose) return f.at("id").as_int64();
+    return 0;
+  }
+};
+
+Shop shop(TestServer& s, const std::string& email) {
+  Shop out;
+  out.session = s.newAccount(email);
+  out.customer = s.http().post("/customers", {{"fullname", "Owner"}, {"mobile", "5145550101"}}, out.session.auth())
+                     .json().at("uuid").as_string().c_str();
+  out.types = s.http().get("/equipments", out.session.auth()).json().as_array();
+  return out;
+}
+
+TEST(VehiclesHttp, RecordRulesAndDisplayNames) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = shop(s, "jo@example.com");
+  ASSERT_EQ(jo.types.size(), 2u);  // every new workspace has a car type and a machinery type
+  const auto carType = jo.types.at(0).at("id").as_int64();
+  ASSERT_TRUE(jo.fieldId(0, "SERIAL_NUMBER") && jo.fieldId(0, "MAKE_MODEL_YEAR") && jo.fieldId(0, "MILEAGE") &&
+              jo.fieldId(0, "REGISTRATION"));
+
+  json::object car{{"customerUuid", jo.customer},
+                   {"serialNumber", "2hgfc2f56kh512345"},
+                   {"modelYear", 2019},
+                   {"model", {{"id", 1863}, {"name", "Civic"}, {"make", {{"id", 474}, {"name", "Honda"}}}}},
+                   {"type", {{"id", carType}}},
+                   {"metric", {{"license", "ABC 123"}, {"mileage_in", 999999999}}},
+                   {"fieldValues", json::array{{{"equipmentFieldId", jo.fieldId(0, "REGISTRATION")}, {"value", "ABC 123"}}}}};
+  auto r = h.post("/mechs", {{"mech", car}}, jo.session.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  auto v = r.json().as_object();
+  const std::string uuid(v.at("uuid").as_string());
+  EXPECT_EQ(v.at("serialNumber").as_string(), "2HGFC2F56KH512345");
+  EXPECT_EQ(v.at("displayName").as_string(), "2019 Honda Civic");
+  EXPECT_EQ(v.at("metric").at("mileage_in").as_int64(), 999999999);
+  EXPECT_EQ(v.at("customer").at("uuid").as_string(), jo.customer);
+  EXPECT_EQ(v.at("fieldValues").at(0).at("field").at("purpose").as_string(), "REGISTRATION");
+  EXPECT_EQ(v.at("type").at("fields").as_array().size(), 4u);
+
+  car["metric"].as_object()["mileage_in"] = 1000000000;
+  r = h.put("/mechs/" + uuid, {{"mech", car}}, jo.session.auth());
+  EXPECT_EQ(r.status, 400);
+  EXPECT_EQ(r.json().at("message").as_string(), "Mileage value is too large");
+  EXPECT_EQ(h.get("/mechs/" + uuid, jo.session.auth()).json().at("metric").at("mileage_in").as_int64(), 999999999);
+
+  // Display names without make or model: "{year} {type} - UNKNOWN".
+  const auto machinery = jo.types.at(1).at("id").as_int64();
+  r = h.post("/mechs", {{"mech", {{"customerUuid", jo.customer}, {"modelYear", 2019}, {"type", {{"id", machinery}}}}}},
+             jo.session.auth());
+  EXPECT_EQ(r.json().at("displayName").as_string(), "2019 Machinerie - UNKNOWN");
+  // A make chosen without a model.
+  r = h.post("/mechs", {{"customerUuid", jo.customer}, {"model", {{"id", nullptr}, {"name", nullptr}, {"make", {{"id", 474}, {"name", "Honda"}}}}}},
+             jo.session.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  EXPECT_EQ(r.json().at("model").at("make").at("name").as_string(), "Honda");
+  EXPECT_TRUE(r.json().at("model").at("id").is_null());
+
+  EXPECT_EQ(h.get("/customers/" + jo.customer + "/mech", jo.session.auth()).json().at("items").as_array().size(), 3u);
+  auto list = h.get("/mechs?page=1&limit=30&search=2hgfc", jo.session.auth()).json();
+  EXPECT_EQ(list.at("total").as_int64(), 1);
+  EXPECT_EQ(h.get("/mechs?customerUuid=IS=" + jo.customer + "&typeId=IS=" + std::to_string(machinery), jo.session.auth())
+                .json().at("total").as_int64(), 1);
+
+  // Addressed by id as well as by uuid.
+  const auto id = v.at("id").as_int64();
+  EXPECT_EQ(h.get("/mechs/" + std::to_string(id), jo.session.auth()).json().at("uuid").as_string(), uuid);
+
+  // The specification sheet: decoded from the VIN, then edited and kept.
+  auto sheet = h.get("/mechs/" + std::to_string(id) + "/vehicle-data", jo.session.auth()).json();
+  EXPECT_EQ(sheet.at("model").as_string(), "Civic");
+  EXPECT_EQ(sheet.at("engine").at("cylinders").as_string(), "4");
+  EXPECT_EQ(h.patch("/mechs/" + uuid + "/vehicle-data/TRIM", {{"value", "Sport"}}, jo.session.auth()).status, 200);
+  EXPECT_EQ(h.patch("/mechs/" + uuid + "/vehicle-data/NOT_A_CODE", {{"value", "x"}}, jo.session.auth()).status, 400);
+  EXPECT_EQ(h.get("/mechs/" + uuid + "/vehicle-data", jo.session.auth()).json().at("trim").as_string(), "Sport");
+
+  // Another workspace sees none of it.
+  const auto other = shop(s, "other@example.com");
+  for (const auto& path : {"/mechs/" + uuid, "/mechs/" + std::to_string(id), "/mechs/" + uuid + "/vehicle-data"})
+    EXPECT_EQ(h.get(path, other.session.auth()).status, 404) << path;
+  EXPECT_EQ(h.del("/mechs/" + uuid, other.session.auth()).status, 404);
+  EXPECT_EQ(h.post("/mechs", {{"mech", {{"customerUuid", jo.customer}}}}, other.session.auth()).status, 404);
+  EXPECT_EQ(h.post("/mechs", {{"mech", {{"customerUuid", other.customer}, {"type", {{"id", carType}}}}}}, other.session.auth()).status, 400);
+  EXPECT_EQ(h.get("/mechs", other.session.auth()).json().at("total").as_int64(), 0);
+
+  EXPECT_EQ(h.del("/mechs/" + uuid, jo.session.auth()).status, 204);
+  EXPECT_EQ(h.get("/mechs/" + uuid, jo.session.auth()).status, 404);
+}
+
+TEST(VehiclesHttp, DecodesVins) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = s.newAccount("jo@example.com");
+  struct Case { const char* vin; int year; const char* make; const char* model; };
+  const Case valid[] = {
+      {"1HGCM82633A004352", 2003, "Honda", "Accord"},   {"1FTFW1ET9DFC10312", 2013, "Ford", "F-150"},
+      {"5YJ3E1EA2KF317000", 2019, "Tesla", "Model 3"},  {"2T1BURHE2JC014572", 2018, "Toyota", "Corolla"},
+      {"3VW2K7AJ3EM388202", 2014, "Volkswagen", "Jetta"}, {"JH4KA7561PC008269", 1993, "Acura", "Legend"},
+      {"WBA3A5C51CF256651", 2012, "BMW", "328i"},       {"2hgfc2f56kh512345", 2019, "Honda", "Civic"},
+  };
+  for (const auto& c : valid) {
+    const auto r = h.get(std::string("/vin/") + c.vin, jo.auth());
+    ASSERT_EQ(r.status, 200) << c.vin << " " << r.body;
+    const auto j = r.json();
+    EXPECT_EQ(j.at("modelYear").as_int64(), c.year) << c.vin;
+    EXPECT_EQ(j.at("model").at("make").at("name").as_string(), c.make) << c.vin;
+    EXPECT_EQ(j.at("model").at("name").as_string(), c.model) << c.vin;
+  }
+  for (const char* bad : {"1HGCM82643A004352" /* check digit */, "1HGCM82633A00435" /* 16 */, "1HGCM8263IA004352",
+                          "1HGCM8263OA004352", "1HGCM8263QA004352"}) {
+    const auto r = h.get(std::string("/vin/") + bad, jo.auth());
+    EXPECT_EQ(r.status, 400) << bad;
+    EXPECT_EQ(r.json().at("message").as_string(), "ERR_VIN_INVALID") << bad;
+  }
+  EXPECT_EQ(h.get("/nhtsa/decode/1HGCM82633A004352", jo.auth()).json().at("make").as_string(), "Honda");
+  EXPECT_EQ(h.get("/nhtsa/decode/TRACTOR-42", jo.auth()).json().at("make").as_string(), "");
+}
+
+TEST(VehiclesHttp, OwnMakesAndModelsStayInTheirWorkspace) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = s.newAccount("jo@example.com");
+  const auto other = s.newAccount("other@example.com");
+
+  auto makes = h.get("/nhtsa/makes?search=honda&take=50", jo.auth()).json().as_array();
+  ASSERT_FALSE(makes.empty());
+  EXPECT_EQ(makes.at(0).at("name").as_string(), "Honda");
+  auto r = h.post("/nhtsa/makes", {{"name", "Atelier Maison"}}, jo.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  const auto makeId = r.json().at("id").as_int64();
+  EXPECT_EQ(r.json().at("source").as_string(), "USER");
+  EXPECT_EQ(h.post("/nhtsa/makes", {{"name", "atelier maison"}}, jo.auth()).json().at("id").as_int64(), makeId);
+
+  r = h.post("/nhtsa/" + std::to_string(makeId) + "/models", {{"name", "Remorque 3000"}}, jo.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  EXPECT_EQ(h.get("/nhtsa/" + std::to_string(makeId) + "/models", jo.auth()).json().at(0).at("name").as_string(), "Remorque 3000");
+  EXPECT_EQ(h.get("/nhtsa/makes?search=atelier", jo.auth()).json().at(0).at("source").as_string(), "USER");
+
+  EXPECT_TRUE(h.get("/nhtsa/makes?search=atelier", other.auth()).json().as_array().empty());
+  EXPECT_EQ(h.get("/nhtsa/" + std::to_string(makeId) + "/models", other.auth()).status, 404);
+  EXPECT_EQ(h.post("/nhtsa/" + std::to_string(makeId) + "/models", {{"name", "X"}}, other.auth()).status, 404);
+
+  // Models of a public make, with one the workshop added.
+  h.post("/nhtsa/474/models", {{"name", "Civic Type Z"}}, jo.auth());
+  auto models = h.get("/nhtsa/474/models", jo.auth()).json().as_array();
+  EXPECT_EQ(models.at(0).at("name").as_string(), "Civic Type Z");
+  EXPECT_GT(models.size(), 10u);
+
+  // Excluded makes leave the list; `id` brings one back when asked.
+  const auto honda = makes.at(0).at("id").as_int64();
+  r = h.post("/exclusions/makes", {{"makeIds", {honda}}}, jo.auth());
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(h.get("/exclusions/makes", jo.auth()).json().as_array().size(), 1u);
+  EXPECT_NE(h.get("/nhtsa/makes?search=honda&take=5", jo.auth()).json().at(0).at("id").as_int64(), honda);
+  EXPECT_TRUE(h.get("/exclusions/makes", other.auth()).json().as_array().empty());
+  EXPECT_EQ(h.post("/exclusions/makes", {{"makeIds", {makeId}}}, other.auth()).status, 400);
+}
+
+}  // namespace
+}  // namespace fx::test
