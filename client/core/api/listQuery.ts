@@ -1,0 +1,58 @@
+export type FilterOperator =
+  | 'IS'
+  | 'IS_NOT'
+  | 'EQUALS'
+  | 'NOT_EQUALS'
+  | 'CONTAINS'
+  | 'NOT_CONTAINS'
+  | 'ENDS_WITH'
+  | 'GREATER_THAN'
+  | 'LESS_THAN'
+  | 'BETWEEN'
+  | 'IN'
+  | 'NOT_IN'
+  | 'BEFORE';
+
+type Scalar = string | number | boolean | Date;
+
+export interface FilterCondition {
+  field: string;
+  operator: FilterOperator;
+  value: Scalar | Scalar[];
+}
+
+export interface ListQuery {
+  filters?: FilterCondition[];
+  page?: number;
+  limit?: number;
+  sort?: string;
+  order?: 'asc' | 'desc';
+}
+
+export interface PagedList<T> {
+  items: T[];
+  total: number;
+  page: number;
+  limit?: number;
+  totalPages: number;
+}
+
+export const DEFAULT_LIST_QUERY = { filters: [] as FilterCondition[], page: 1, limit: 30 };
+
+const text = (v: Scalar): string => encodeURIComponent(v instanceof Date ? v.toISOString() : String(v));
+
+/** Renders a list query as the query string of a path ("" when it has no part). */
+export function renderListQuery(query: ListQuery = {}): string {
+  const parts: string[] = [];
+  if (query.page !== undefined) parts.push(`page=${query.page}`);
+  if (query.limit !== undefined) parts.push(`limit=${query.limit}`);
+  if (query.sort) {
+    parts.push(`sort=${encodeURIComponent(query.sort)}`);
+    if (query.order) parts.push(`order=${query.order}`);
+  }
+  for (const f of query.filters ?? []) {
+    const value = Array.isArray(f.value) ? f.value.map(text).join(',') : text(f.value);
+    parts.push(`${encodeURIComponent(f.field)}=${f.operator}=${value}`);
+  }
+  return parts.length ? `?${parts.join('&')}` : '';
+}

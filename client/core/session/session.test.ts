@@ -1,0 +1,141 @@
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createPinia, setActivePinia } from 'pinia';
+import { initSDK, resetSDK } from '../api/sdk';
+import { api } from '../api/api';
+import { ErrorStrategyPresets, runSafely } from '../api/runSafely';
+import { FerrovexError } from '../api/FerrovexError';
+import { json, memoryStorage, scriptedFetch, tokenExpiringIn, type SeenRequest } from '../api/testing';
+import { notifications, removeToast } from '../notifications/toast';
+import { useLoadingStore } from '../stores/loading';
+import { useAuth, USER_KEY } from './useAuth';
+import { scheduleSessionLogout } from './sessionExpiry';
+import { initI18n } from '../i18n/i18n';
+import en from '../../resources/locales/en.json';
+import fr from '../../resources/locales/fr.json';
+
+vi.mock('../router/navigate', () => ({ navigate: vi.fn(), currentPath: () => '/worksheets' }));
+
+function start(handler: (req: SeenRequest) => Response | Promise<Response>, tokens: Record<string, string> = {}) {
+  const { fetchImpl, seen } = scriptedFetch(handler);
+  resetSDK();
+  void initSDK({ baseUrl: '/api', tokenStorage: memoryStorage(tokens), appVersion: '0.46.0', appPlatform: 'web', fetchImpl });
+  return seen;
+}
+
+beforeAll(() => initI18n('en', { en, fr }));
+
+beforeEach(() => {
+  setActivePinia(createPinia());
+  localStorage.clear();
+});
+afterEach(() => [...notifications].forEach((n) => removeToast(n.id)));
+
+describe('request helper', () => {
+  it('shows the copyable support code for internal errors and counts requests in flight', async () => {
+    start(() => json(500, { message: 'boom', type: 'INTERNAL', source: 'INTERNAL', correlationId: 'abc-123', timestamp: '2026-01-01T00:00:00Z' }));
+    const loading = useLoadingStore();
+    const pending = api.get('/x');
+    expect(loading.count).toBe(1);
+    await expect(pending).rejects.toBeInstanceOf(FerrovexError);
+    expect(loading.count).toBe(0);
+    expect(notifications[0]).toMatchObject({ type: 'error', duration: 0, title: 'An unexpected error occurred.', action: { label: 'Copy code' } });
+    expect(notifications[0].footer).toMatch(/^Code: abc-123\nDate: /);
+    const writeText = vi.fn().mockResolvedValue(undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    notifications[0].action!.onClick();
+    expect(writeText).toHaveBeenCalledWith('Code: abc-123');
+  });
+
+  it.each([
+    [{ showToast: true }, 1],
+    [{}, 0],
+  ])('shows ordinary failures only when asked (%j)', async (options, shown) => {
+    start(() => json(404, { message: 'ERR_USER_NOT_FOUND', type: 'NOT_FOUND', source: 'INTERNAL' }));
+    await expect(api.get('/users/1', undefined, options)).rejects.toMatchObject({ type: 'NOT_FOUND' });
+    expect(notifications).toHaveLength(shown);
+  });
+});
+
+describe('runSafely', () => {
+  it.each([
+    ['a validation error under the form preset', new FerrovexError('ERR_NAME_REQUIRED', 'VALIDATION', 'CLIENT'), ErrorStrategyPresets.FORM_SUBMISSION, 'throw'],
+    ['a network error under the form preset', new TypeError('Failed to fetch'), ErrorStrategyPresets.FORM_SUBMISSION, 'toast'],
+    ['an unknown error under the silent preset', new Error('odd'), ErrorStrategyPresets.SILENT_WITH_NETWORK, 'silent'],
+    ['a conflict (unknown strategy) under the critical preset', new FerrovexError('x', 'CONFLICT', 'INTERNAL'), ErrorStrategyPresets.CRITICAL_OPERATION, 'throw'],
+    ['a schema failure under the background preset', { issues: [{ path: ['name'] }] }, ErrorStrategyPresets.BACKGROUND_OPERATION, 'toast'],
+  ])('handles %s by %s', async (_n, error, preset, strategy) => {
+    const run = runSafely(() => Promise.reject(error), preset);
+    if (strategy === 'throw') {
+      await expect(run).rejects.toBe(error);
+      return;
+    }
+    const result = await run;
+    expect(result.success).toBe(false);
+    expect(notifications).toHaveLength(strategy === 'toast' ? 1 : 0);
+  });
+
+  it('returns the data of a successful action', async () => {
+    expect(await runSafely(async () => 42)).toEqual({ success: true, data: 42 });
+  });
+});
+
+describe('session', () => {
+  it('validates the saved session once for concurrent callers', async () => {
+    localStorage.setItem(USER_KEY, JSON.stringify({ user: { uuid: 'u1' }, account: { isBetaAccount: true } }));
+    const seen = start(async () => {
+      await new Promise((r) => setTimeout(r, 5));
+      return json(200, {});
+    }, { accessToken: tokenExpiringIn(900), refreshToken: 'r' });
+    const auth = useAuth();
+    const results = await Promise.all([auth.checkAuthState(), auth.checkAuthState(), auth.checkAuthState()]);
+    expect(results).toEqual([true, true, true]);
+    expect(seen.filter((r) => r.url === '/api/auth/validate')).toHaveLength(1);
+    expect([auth.isAuthenticated, auth.isBetaAccount]).toEqual([true, true]);
+  });
+
+  it('signs in, keeps the payload and forgets it on logout', async () => {
+    const seen = start((req) =>
+      req.url === '/api/auth'
+        ? json(200, { user: { uuid: 'u1', username: 'jo' }, account: { uuid: 'a1' }, accessToken: tokenExpiringIn(900), refreshToken: 'r1' })
+        : req.url === '/api/auth/logout'
+          ? new Response(null, { status: 204 })
+          : json(200, {}),
+    );
+    const auth = useAuth();
+    await auth.signIn('jo', 'secret1!');
+    expect(JSON.parse(localStorage.getItem(USER_KEY)!)).toEqual({ user: { uuid: 'u1', username: 'jo' }, account: { uuid: 'a1' } });
+    await auth.logout();
+    expect(seen.map((r) => r.url)).toContain('/api/auth/logout');
+    expect([auth.isAuthenticated, localStorage.getItem(USER_KEY)]).toEqual([false, null]);
+  });
+
+  it('turns a refused sign-in back into an error and clears the session', async () => {
+    start(() => json(400, { message: 'ERR_INVALID_CREDENTIALS', type: 'UNAUTHORIZED', source: 'INTERNAL', code: 'AUTH_INVALID_CREDENTIALS' }));
+    const auth = useAuth();
+    await expect(auth.signIn('jo', 'secret1!')).rejects.toMatchObject({ message: 'ERR_INVALID_CREDENTIALS', type: 'UNAUTHORIZED' });
+    expect([auth.isAuthenticated, auth.loading]).toEqual([false, false]);
+  });
+});
+
+describe('logout after session expiry', () => {
+  it('waits a second and restarts the wait on a new expiry; never on a customer invoice page', async () => {
+    vi.useFakeTimers();
+    start(() => json(200, {}));
+    const auth = useAuth();
+    const logout = vi.spyOn(auth, 'logout').mockResolvedValue();
+    scheduleSessionLogout();
+    vi.advanceTimersByTime(800);
+    scheduleSessionLogout();
+    vi.advanceTimersByTime(800);
+    expect(logout).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(300);
+    expect(logout).toHaveBeenCalledOnce();
+
+    window.history.pushState({}, '', '/invoices/0190a0b2-1111-7000-8000-000000000001/view');
+    scheduleSessionLogout();
+    vi.advanceTimersByTime(5000);
+    expect(logout).toHaveBeenCalledOnce();
+    window.history.pushState({}, '', '/');
+    vi.useRealTimers();
+  });
+});

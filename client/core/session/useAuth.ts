@@ -1,0 +1,111 @@
+import { defineStore } from 'pinia';
+import { computed, ref } from 'vue';
+import { getSDK } from '../api/sdk';
+import { FerrovexError } from '../api/FerrovexError';
+import { ErrorStrategyPresets, runSafely } from '../api/runSafely';
+import type { SignInAnswer } from '../api/FerrovexSDK';
+import { useBrands } from '../stores/brands';
+import { currentPath, navigate } from '../router/navigate';
+import { reportError } from './reportError';
+
+export const USER_KEY = 'user';
+
+export interface SessionPayload {
+  user: Record<string, unknown> & { uuid?: string; fullname?: string; username?: string; email?: string };
+  account: Record<string, unknown> & { isBetaAccount?: boolean };
+}
+
+export function readSavedSession(): SessionPayload | null {
+  try {
+    const saved = JSON.parse(localStorage.getItem(USER_KEY) ?? 'null');
+    return saved && typeof saved === 'object' ? saved : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The signed-in session: sign-in, validation at start and on return, sign-out. */
+export const useAuth = defineStore('auth', () => {
+  const session = ref<SessionPayload | null>(null);
+  const loading = ref(false);
+  const isAuthenticated = computed(() => session.value !== null);
+  const isBetaAccount = computed(() => session.value?.account?.isBetaAccount === true);
+  let check: Promise<boolean> | null = null;
+
+  async function logout(): Promise<void> {
+    const sdk = await getSDK().catch(() => null);
+    if (sdk?.tokenManager.currentAccessToken) {
+      await sdk.auth.logout().catch(() => undefined);
+    }
+    sdk?.clearTokens();
+    localStorage.removeItem(USER_KEY);
+    session.value = null;
+    useBrands().resetBrand();
+    if (currentPath() !== '/signin') await navigate('/signin');
+  }
+
+  async function signIn(username: string, password: string): Promise<SignInAnswer> {
+    loading.value = true;
+    try {
+      const sdk = await getSDK();
+      const result = await runSafely(() => sdk.auth.login({ username, password }), ErrorStrategyPresets.FORM_SUBMISSION);
+      if (!result.success) {
+        const f = result.error;
+        throw new FerrovexError(f.message, f.type as FerrovexError['type'], (f.source ?? 'UNKNOWN') as FerrovexError['source'], f.details as FerrovexError['details'], {
+          correlationId: f.correlationId,
+          timestamp: f.timestamp,
+        });
+      }
+      const payload: SessionPayload = { user: result.data.user, account: result.data.account };
+      try {
+        localStorage.setItem(USER_KEY, JSON.stringify(payload));
+      } catch {
+        await logout();
+        throw new Error('Failed to save user data');
+      }
+      session.value = payload;
+      void useBrands().refreshBrand();
+      return result.data;
+    } catch (error) {
+      session.value = null;
+      reportError(error, 'useAuth.signIn', { username });
+      throw error;
+    } finally {
+      loading.value = false;
+    }
+  }
+
+  /** Validates the saved session with the server; callers during a check share its result. */
+  function checkAuthState(): Promise<boolean> {
+    if (!check) {
+      check = (async () => {
+        loading.value = true;
+        try {
+          const saved = readSavedSession();
+          if (!saved) {
+            await logout();
+            return false;
+          }
+          const sdk = await getSDK();
+          await sdk.request('/auth/validate', 'GET', { handleErrors: false });
+          session.value = saved;
+          return true;
+        } catch {
+          await logout();
+          return false;
+        } finally {
+          loading.value = false;
+          check = null;
+        }
+      })();
+    }
+    return check;
+  }
+
+  /** A session opened from a sign-in link, before anything is known of its user. */
+  function openLinkSession(): void {
+    session.value = { user: {}, account: {} };
+  }
+
+  return { session, loading, isAuthenticated, isBetaAccount, signIn, checkAuthState, logout, openLinkSession };
+});
