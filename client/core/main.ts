@@ -9,8 +9,10 @@ import { currentLanguage } from './i18n/language';
 import { usePreferences } from './i18n/preferences';
 import { useAppState } from './stores/app';
 import { showWindow } from './platform';
+import { installDefaultErrorMap } from './rules/errorCodes';
 import './styles/base.css';
 
+installDefaultErrorMap();
 const app = createApp(App);
 app.use(createPinia());
 

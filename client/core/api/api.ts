@@ -5,6 +5,7 @@ import { getSDK } from './sdk';
 import { useLoadingStore } from '../stores/loading';
 import { toast } from '../notifications/toast';
 import { t } from '../i18n/i18n';
+import { copyText } from '../forms/copyText';
 
 export interface ApiOptions extends FetchOptions {
   /** Show a notification for ordinary failures. */
@@ -26,7 +27,7 @@ export function showInternalError(error: FerrovexError): void {
     message: t('error.internal.description'),
     footer,
     duration: 0,
-    action: { label: t('error.support.copy'), onClick: () => void navigator.clipboard?.writeText(code).catch(() => undefined) },
+    action: { label: t('error.support.copy'), onClick: () => void copyText(code) },
   });
 }
 

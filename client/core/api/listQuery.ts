@@ -1,17 +1,6 @@
-export type FilterOperator =
-  | 'IS'
-  | 'IS_NOT'
-  | 'EQUALS'
-  | 'NOT_EQUALS'
-  | 'CONTAINS'
-  | 'NOT_CONTAINS'
-  | 'ENDS_WITH'
-  | 'GREATER_THAN'
-  | 'LESS_THAN'
-  | 'BETWEEN'
-  | 'IN'
-  | 'NOT_IN'
-  | 'BEFORE';
+import type { FilterOperator, SortOrder } from '../domain/enums';
+
+export type { FilterOperator };
 
 type Scalar = string | number | boolean | Date;
 
@@ -26,7 +15,7 @@ export interface ListQuery {
   page?: number;
   limit?: number;
   sort?: string;
-  order?: 'asc' | 'desc';
+  order?: SortOrder;
 }
 
 export interface PagedList<T> {

@@ -1,5 +1,6 @@
 // Helpers for the API client's tests: signed-looking tokens and a scripted fetch.
 import type { TokenStorage } from './TokenStorage';
+import { initSDK, resetSDK } from './sdk';
 
 export function tokenExpiringIn(seconds: number, salt = ''): string {
   const payload = btoa(JSON.stringify({ exp: Math.floor(Date.now() / 1000) + seconds, salt })).replace(/=+$/, '');
@@ -40,4 +41,12 @@ export function scriptedFetch(handler: (req: SeenRequest) => Response | Promise<
     return handler(req);
   }) as unknown as typeof fetch;
   return { fetchImpl, seen };
+}
+
+/** Creates the API client over a scripted fetch (a fresh one each call); returns the requests it sees. */
+export function startScriptedSdk(handler: (req: SeenRequest) => Response | Promise<Response>, tokens: Record<string, string> = {}): SeenRequest[] {
+  const { fetchImpl, seen } = scriptedFetch(handler);
+  resetSDK();
+  void initSDK({ baseUrl: '/api', tokenStorage: memoryStorage(tokens), appVersion: '0.46.0', appPlatform: 'web', fetchImpl });
+  return seen;
 }

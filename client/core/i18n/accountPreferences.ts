@@ -1,19 +1,12 @@
 import { defineStore } from 'pinia';
 import { ref } from 'vue';
 import { api, dataOf } from '../api/api';
-import { deviceTimeZone, type DateTimePrefs } from './dates';
+import type { z } from 'zod';
+import { deviceTimeZone } from './dates';
+import type { accountPreferencesSchema } from '../rules/fieldRules';
 
-export interface AccountPreferences {
-  dateTime: DateTimePrefs;
-  language: string;
-  currency: string;
-  invoiceStartNumber: number;
-  worksheetStartNumber: number;
-  showCustomerTaxId?: boolean;
-  hourlyRates?: { rateType: 'FLAT' | 'STANDARD'; valuePerUnit: string };
-  legal?: { registrationNumber?: string; legalForm?: string; shareCapital?: string; registrationCity?: string };
-  [key: string]: unknown;
-}
+/** The workspace's preferences record (its field rules sit with the other shared rules). */
+export type AccountPreferences = z.infer<typeof accountPreferencesSchema>;
 
 export const defaultAccountPreferences = (): AccountPreferences => ({
   dateTime: { dateFormat: 'MM/DD/YYYY', timeFormat: 'HH:mm', timezone: deviceTimeZone() },

@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { mount } from '@vue/test-utils';
 import { notifications, pauseToast, removeToast, resumeToast, toast } from './toast';
+import ToastStack from './ToastStack.vue';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
@@ -37,5 +39,23 @@ describe('notifications', () => {
     expect(notifications).toHaveLength(1);
     vi.advanceTimersByTime(200);
     expect(notifications).toHaveLength(0);
+  });
+
+  it('pauses while the pointer is over it: with 1 s left, leaving after 10 s removes it 1 s later', async () => {
+    const stack = mount(ToastStack);
+    toast({ title: 'saved', duration: 3000 });
+    await stack.vm.$nextTick();
+    vi.advanceTimersByTime(2000);
+    const item = stack.find('[data-testid="toast"]');
+    await item.trigger('mouseenter');
+    expect(stack.find('.fx-toast__countdown').classes()).toContain('paused');
+    vi.advanceTimersByTime(10_000);
+    await item.trigger('mouseleave');
+    vi.advanceTimersByTime(990);
+    expect(notifications).toHaveLength(1);
+    vi.advanceTimersByTime(20);
+    await stack.vm.$nextTick();
+    expect(stack.findAll('[data-testid="toast"]')).toHaveLength(0);
+    stack.unmount();
   });
 });

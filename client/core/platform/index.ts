@@ -58,3 +58,11 @@ export function isStandaloneWebApp(): boolean {
 export function supportsOfflineWorker(): boolean {
   return !bridge() && typeof navigator !== 'undefined' && 'serviceWorker' in navigator;
 }
+
+/**
+ * Asks a yes/no question with the system's question box; true for yes. The desktop web view shows
+ * its native box for the page's confirm call, so both editions ask the same way.
+ */
+export function askYesNo(question: string): Promise<boolean> {
+  return Promise.resolve(typeof window.confirm === 'function' ? window.confirm(question) : false);
+}

@@ -1,10 +1,9 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPinia, setActivePinia } from 'pinia';
-import { initSDK, resetSDK } from '../api/sdk';
 import { api } from '../api/api';
 import { ErrorStrategyPresets, runSafely } from '../api/runSafely';
 import { FerrovexError } from '../api/FerrovexError';
-import { json, memoryStorage, scriptedFetch, tokenExpiringIn, type SeenRequest } from '../api/testing';
+import { json, startScriptedSdk, tokenExpiringIn } from '../api/testing';
 import { notifications, removeToast } from '../notifications/toast';
 import { useLoadingStore } from '../stores/loading';
 import { useAuth, USER_KEY } from './useAuth';
@@ -15,12 +14,7 @@ import fr from '../../resources/locales/fr.json';
 
 vi.mock('../router/navigate', () => ({ navigate: vi.fn(), currentPath: () => '/worksheets' }));
 
-function start(handler: (req: SeenRequest) => Response | Promise<Response>, tokens: Record<string, string> = {}) {
-  const { fetchImpl, seen } = scriptedFetch(handler);
-  resetSDK();
-  void initSDK({ baseUrl: '/api', tokenStorage: memoryStorage(tokens), appVersion: '0.46.0', appPlatform: 'web', fetchImpl });
-  return seen;
-}
+const start = startScriptedSdk;
 
 beforeAll(() => initI18n('en', { en, fr }));
 

@@ -7,6 +7,8 @@ import type { SignInAnswer } from '../api/FerrovexSDK';
 import { useBrands } from '../stores/brands';
 import { currentPath, navigate } from '../router/navigate';
 import { reportError } from './reportError';
+import { forgetLookups } from '../lists/chipLookups';
+import { useViews } from '../views/useViews';
 
 export const USER_KEY = 'user';
 
@@ -41,6 +43,8 @@ export const useAuth = defineStore('auth', () => {
     localStorage.removeItem(USER_KEY);
     session.value = null;
     useBrands().resetBrand();
+    forgetLookups();
+    useViews().forget();
     if (currentPath() !== '/signin') await navigate('/signin');
   }
 

@@ -1,17 +1,9 @@
 import { defineStore } from 'pinia';
 import { ref } from 'vue';
 import { api, dataOf } from '../api/api';
+import { emptyAddressTexts, type AddressTexts } from '../domain/address';
 
-export interface BrandAddress {
-  street_number: string;
-  address_line_1: string;
-  address_line_2: string;
-  city: string;
-  region: string;
-  country: string;
-  postcode: string;
-  name: string;
-}
+export type BrandAddress = AddressTexts;
 
 export interface Brand {
   uuid?: string;
@@ -23,24 +15,13 @@ export interface Brand {
   [key: string]: unknown;
 }
 
-const emptyAddress = (): BrandAddress => ({
-  street_number: '',
-  address_line_1: '',
-  address_line_2: '',
-  city: '',
-  region: '',
-  country: '',
-  postcode: '',
-  name: '',
-});
-
-export const emptyBrand = (): Brand => ({ address: emptyAddress() });
+export const emptyBrand = (): Brand => ({ address: emptyAddressTexts() });
 
 /** Merges an answer of GET /brands (an object, or a list whose first element counts) over the empty profile. */
 export function brandFrom(answer: unknown): Brand {
   const raw = (Array.isArray(answer) ? answer[0] : answer) as Partial<Brand> | undefined;
   if (!raw || typeof raw !== 'object') return emptyBrand();
-  return { ...emptyBrand(), ...raw, address: { ...emptyAddress(), ...(raw.address ?? {}) } };
+  return { ...emptyBrand(), ...raw, address: { ...emptyAddressTexts(), ...(raw.address ?? {}) } };
 }
 
 /** The workspace's public identity: logo and name in the navigation, address on prints. */

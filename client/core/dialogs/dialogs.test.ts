@@ -1,0 +1,111 @@
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defineComponent, h, nextTick, ref } from 'vue';
+import { createPinia, setActivePinia } from 'pinia';
+import { mountWithPlugins, startTranslations } from '../testing';
+import AppDialog from './AppDialog.vue';
+import AppDrawer from './AppDrawer.vue';
+import { clampDrawerWidth } from './drawerWidth';
+import { confirmAction } from './confirm';
+import type { PageAction } from '../frame/pageActions';
+
+beforeAll(() => startTranslations());
+beforeEach(() => setActivePinia(createPinia()));
+afterEach(() => {
+  vi.useRealTimers();
+  document.body.innerHTML = '';
+});
+
+const $ = <E extends Element = HTMLElement>(selector: string) => document.querySelector<E>(selector);
+
+describe('dialogs', () => {
+  function openDialog() {
+    const visible = ref(true);
+    const wrapper = mountWithPlugins(
+      defineComponent({
+        setup: () => () =>
+          h(AppDialog, { visible: visible.value, 'onUpdate:visible': (v: boolean) => (visible.value = v), title: 'Edit view' }, () => h('p', 'body')),
+      }),
+    );
+    return { visible, wrapper };
+  }
+
+  it('shakes for 500 ms on a click beside it instead of closing', async () => {
+    vi.useFakeTimers();
+    const { visible } = openDialog();
+    await nextTick();
+    $('[data-testid="dialog-mask"]')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    await nextTick();
+    expect(visible.value).toBe(true);
+    expect($('.fx-dialog')!.classList).toContain('fx-dialog--shake');
+    vi.advanceTimersByTime(499);
+    await nextTick();
+    expect($('.fx-dialog')!.classList).toContain('fx-dialog--shake');
+    vi.advanceTimersByTime(1);
+    await nextTick();
+    expect($('.fx-dialog')!.classList).not.toContain('fx-dialog--shake');
+  });
+
+  it('does not shake for a click inside it, and closes from its close button or Escape', async () => {
+    const { visible } = openDialog();
+    await nextTick();
+    $('.fx-dialog p')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    await nextTick();
+    expect($('.fx-dialog')!.classList).not.toContain('fx-dialog--shake');
+    expect($('[role="dialog"] h2')!.textContent).toBe('Edit view');
+    $<HTMLButtonElement>('.fx-dialog__close')!.click();
+    expect(visible.value).toBe(false);
+    visible.value = true;
+    await nextTick();
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    expect(visible.value).toBe(false);
+  });
+});
+
+describe('drawers', () => {
+  it.each([
+    [100, 1000, 280],
+    [500, 1000, 500],
+    [950, 1000, 900],
+    [600, 300, 270],
+  ])('a width of %i px in a window of %i px becomes %i px', (width, windowWidth, result) => expect(clampDrawerWidth(width, windowWidth)).toBe(result));
+
+  it('resizes from its left edge and puts secondary actions left of the primary ones', async () => {
+    window.innerWidth = 1400;
+    window.dispatchEvent(new Event('resize'));
+    const save = vi.fn();
+    const actions: PageAction[] = [
+      { id: 'save', label: 'Save', position: 'primary', handler: save },
+      { id: 'delete', label: 'Delete', position: 'secondary', variant: 'danger', disabled: true, handler: vi.fn() },
+    ];
+    mountWithPlugins(AppDrawer, { props: { visible: true, title: 'Customer', actions } });
+    await nextTick();
+    const drawer = $('[data-testid="drawer"]')!;
+    expect(drawer.style.width).toBe('520px');
+    $('[data-testid="drawer-edge"]')!.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true }));
+    window.dispatchEvent(new MouseEvent('pointermove', { clientX: 200 }));
+    await nextTick();
+    expect(drawer.style.width).toBe('1200px');
+    window.dispatchEvent(new MouseEvent('pointermove', { clientX: 1300 }));
+    await nextTick();
+    expect(drawer.style.width).toBe('280px');
+    window.dispatchEvent(new MouseEvent('pointerup'));
+    window.dispatchEvent(new MouseEvent('pointermove', { clientX: 700 }));
+    await nextTick();
+    expect(drawer.style.width).toBe('280px');
+
+    const [left, right] = [...document.querySelectorAll('.fx-drawer__actions > div')];
+    expect(left.textContent).toContain('Delete');
+    expect(left.querySelector('button')!.disabled).toBe(true);
+    right.querySelector('button')!.click();
+    expect(save).toHaveBeenCalled();
+  });
+});
+
+describe('confirmation questions', () => {
+  it.each([true, false])('answers %s as the question box does, asking in the current language', async (answer) => {
+    const ask = vi.fn(() => answer);
+    window.confirm = ask;
+    expect(await confirmAction('views.confirm.delete')).toBe(answer);
+    expect(ask).toHaveBeenCalledWith('Are you sure you want to delete this view?');
+  });
+});
