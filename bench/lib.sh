@@ -25,7 +25,9 @@ new_account() {
   curl -sf -XPOST "$BASE/users" -H 'Content-Type: application/json' \
     -d "{\"fullname\":\"Bench\",\"email\":\"$email\",\"password\":\"Bench123!\"}" >/dev/null
   for _ in $(seq 1 100); do
-    token=$(grep -ho "verify-email?t=[A-Za-z0-9_-]*" "$dir"/outbox/*.eml 2>/dev/null | tail -n 1 | cut -d= -f2) && [ -n "$token" ] && break
+    # The message to this address: several accounts may be made on one server.
+    token=$(grep -l "^To: $email" "$dir"/outbox/*.eml 2>/dev/null | xargs -r grep -ho "verify-email?t=[A-Za-z0-9_-]*" |
+            tail -n 1 | cut -d= -f2) && [ -n "$token" ] && break
     sleep 0.05
   done
   curl -sf "$BASE/users/verify/$token" >/dev/null
@@ -36,7 +38,7 @@ new_account() {
 # wrk_run NAME DURATION URL [wrk args...]: prints "NAME requests/s p99_ms" (latencies in ms).
 wrk_run() {
   local name=$1 duration=$2 url=$3; shift 3
-  local out; out=$(wrk -t2 -c16 -d"$duration" --latency "$@" "$url")
+  local out; out=$(wrk -t2 -c${BENCH_CONNECTIONS:-16} -d"$duration" --timeout 10s --latency "$@" "$url")
   local rps p99
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p99=$(awk '$1=="99%" {v=$2; if (v ~ /us$/) {sub(/us$/,"",v); v=v/1000} else if (v ~ /ms$/) {sub(/ms$/,"",v)} else if (v ~ /s$/) {sub(/s$/,"",v); v=v*1000}; print v}' <<<"$out")

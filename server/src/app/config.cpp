@@ -38,6 +38,8 @@ const std::vector<Setting>& settings() {
        [](Config& c, const std::string& v) { c.database = v; }},
       {"data-dir", "media files, mail outbox, generated secrets (var)", [](Config& c, const std::string& v) { c.dataDir = v; }},
       {"web-root", "the web edition served at / (client/dist)", [](Config& c, const std::string& v) { c.webRoot = v; }},
+      {"releases-dir", "desktop program releases, one manifest (.json) per release (DATA_DIR/releases)",
+       [](Config& c, const std::string& v) { c.releasesDir = v; }},
       {"vehicle-data", "the vehicle catalogue built by scripts/vehicle-data (build/vehicle-data/vpic.db)",
        [](Config& c, const std::string& v) { c.vehicleData = v; }},
       {"public-url", "address written into e-mails and documents (http://127.0.0.1:8080)",

@@ -11,6 +11,7 @@ struct Config {
   std::string database = "sqlite:var/ferrovex.db";
   std::filesystem::path dataDir = "var";
   std::filesystem::path webRoot = "client/dist";
+  std::filesystem::path releasesDir;    // empty: DATA_DIR/releases
   std::filesystem::path vehicleData = "build/vehicle-data/vpic.db";
   std::string publicUrl = "http://127.0.0.1:8080";
   std::string mail = "outbox";          // outbox, or smtp:// / smtps:// URL with credentials
@@ -32,6 +33,8 @@ struct Config {
   std::string host() const;
   unsigned short port() const;
   std::vector<std::string> allowedOrigins() const;
+  // The desktop program's releases: one manifest (.json) per release.
+  std::filesystem::path releases() const { return releasesDir.empty() ? dataDir / "releases" : releasesDir; }
 };
 
 // Reads the environment, then the flags (flags win). Throws std::invalid_argument on a bad value.

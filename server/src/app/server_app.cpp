@@ -6,6 +6,7 @@
 #include "customers/equipment.h"
 #include "customers/routes.h"
 #include "db/migrations.h"
+#include "updates/routes.h"
 #include "workspace/routes.h"
 
 #include <spdlog/spdlog.h>
@@ -16,6 +17,20 @@
 
 namespace fx::app {
 namespace fs = std::filesystem;
+
+namespace {
+// A relative path that does not exist from the working folder is looked up beside the build's
+// outputs too (the server is build/server/ferrovex-server; the catalogue build/vehicle-data/...).
+fs::path besideProgram(const fs::path& p) {
+  std::error_code ec;
+  if (p.is_absolute() || fs::exists(p, ec)) return p;
+  const auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return p;
+  for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+    if (fs::exists(dir / p, ec)) return dir / p;
+  return p;
+}
+}  // namespace
 
 std::string secretKey(const Config& config) {
   if (!config.secretKey.empty()) return config.secretKey;
@@ -48,13 +63,15 @@ App::App(Config config) : config_(std::move(config)) {
   limiter_ = std::make_unique<auth::RateLimiter>(*db_, config_.rateLimits);
   mail_ = std::make_unique<mail::Queue>(*db_, mail::makeTransport(config_.mail, config_.dataDir, config_.mailFrom));
   search_ = std::make_unique<workspace::SearchRegistry>();
-  catalogue_ = std::make_unique<customers::Catalogue>(config_.vehicleData);
-  services_ = std::make_unique<Services>(Services{config_, *db_, *tokens_, *limiter_, *mail_, *search_, *catalogue_,
+  catalogue_ = std::make_unique<customers::Catalogue>(besideProgram(config_.vehicleData));
+  files_ = std::make_unique<FileStore>(config_.dataDir / "media");
+  services_ = std::make_unique<Services>(Services{config_, *db_, *tokens_, *limiter_, *mail_, *search_, *catalogue_, *files_,
                                                   config_.passwordCost == "min" ? auth::PasswordCost::min
                                                                                 : auth::PasswordCost::interactive});
   auth::registerRoutes(router_, *services_);
   workspace::registerRoutes(router_, *services_);
   customers::registerRoutes(router_, *services_);
+  updates::registerRoutes(router_, *services_);
 
   http::PipelineOptions po;
   po.minClientVersion = config_.minClientVersion;

@@ -20,6 +20,7 @@ class App {
   Services& services() { return *services_; }
   // Requests as the listener hands them over, for callers that bring their own transport.
   const http::Pipeline& pipeline() const { return *pipeline_; }
+  const http::Router& router() const { return router_; }
   const Config& config() const { return config_; }
 
  private:
@@ -30,6 +31,7 @@ class App {
   std::unique_ptr<mail::Queue> mail_;
   std::unique_ptr<workspace::SearchRegistry> search_;
   std::unique_ptr<customers::Catalogue> catalogue_;
+  std::unique_ptr<FileStore> files_;
   std::unique_ptr<Services> services_;
   http::Router router_;
   std::unique_ptr<http::Pipeline> pipeline_;

@@ -4,6 +4,7 @@
 #include "auth/access_tokens.h"
 #include "auth/passwords.h"
 #include "auth/rate_limit.h"
+#include "core/file_store.h"
 #include "customers/catalogue.h"
 #include "db/database.h"
 #include "integrations/mail/queue.h"
@@ -19,6 +20,7 @@ struct Services {
   mail::Queue& mail;
   workspace::SearchRegistry& search;
   customers::Catalogue& catalogue;
+  FileStore& files;  // uploaded media, under DATA_DIR/media
   auth::PasswordCost passwordCost;
 };
 

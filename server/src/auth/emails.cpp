@@ -20,6 +20,24 @@ mail::Message verificationEmail(const std::string& to, const std::string& name, 
               "L'équipe Ferrovex\n"};
 }
 
+std::string verifyLink(std::string publicUrl, const std::string& token) {
+  while (!publicUrl.empty() && publicUrl.back() == '/') publicUrl.pop_back();
+  return publicUrl + "/verify-email?t=" + token;
+}
+
+mail::Message invitationEmail(const std::string& to, const std::string& name, const std::string& language,
+                              const std::string& link, const std::string& inviter, const std::string& workspace) {
+  if (english(language))
+    return {to, inviter + " invited you to " + workspace + " on Ferrovex",
+            "Hello " + name + ",\n\n" + inviter + " invited you to join " + workspace +
+                " on Ferrovex, the workshop's management software. Choose your password here to get started:\n\n" +
+                link + "\n\nThe link is valid for 7 days.\n\nThe Ferrovex team\n"};
+  return {to, inviter + " vous invite dans " + workspace + " sur Ferrovex",
+          "Bonjour " + name + ",\n\n" + inviter + " vous invite à rejoindre " + workspace +
+              " sur Ferrovex, le logiciel de gestion de l'atelier. Choisissez votre mot de passe ici pour commencer :\n\n" +
+              link + "\n\nLe lien est valide pendant 7 jours.\n\nL'équipe Ferrovex\n"};
+}
+
 mail::Message passwordResetEmail(const std::string& to, const std::string& name, const std::string& language,
                                  const std::string& link, const std::string& code) {
   if (english(language))

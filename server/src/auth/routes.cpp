@@ -1,9 +1,14 @@
 #include "auth/routes.h"
 
 #include "auth/service.h"
+#include "auth/team.h"
+#include "http/static_files.h"
+#include "core/error.h"
 #include "core/validation.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace fx::auth {
 namespace {
@@ -84,6 +89,60 @@ void registerRoutes(http::Router& r, app::Services& s) {
     logout(*d, ctx.user());
     return Response::noContent();
   });
+
+  // The people of the workspace
+  auto& db = s.db;
+  auto& files = s.files;
+  r.get("/users", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(team::list(c, ctx.account()));
+  });
+  r.get("/users/{uuid}", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(team::get(c, ctx.user(), ctx.uuidParam("uuid")));
+  });
+  r.post("/users/invite", [d](Context& ctx) {
+    return Response::json(team::invite(*d, ctx.user(), ctx.json()), 201);
+  });
+  r.put("/users/{uuid}", [d](Context& ctx) {
+    return Response::json(team::update(*d, ctx.user(), ctx.uuidParam("uuid"), ctx.json(), false));
+  });
+  r.patch("/users/{uuid}", [d](Context& ctx) {
+    return Response::json(team::update(*d, ctx.user(), ctx.uuidParam("uuid"), ctx.json(), true));
+  });
+  r.del("/users/{uuid}", [&db](Context& ctx) {
+    auto c = db.lease();
+    team::remove(c, ctx.user(), ctx.uuidParam("uuid"));
+    return Response::noContent();
+  });
+  r.post("/upload/{uuid}/profile", [&db, &files](Context& ctx) {
+    const auto form = http::parseMultipart(ctx.req, {.maxParts = 4, .maxFileBytes = 10u << 20});
+    auto c = db.lease();
+    return Response::json(team::setPicture(c, files, ctx.user(), ctx.uuidParam("uuid"), form));
+  });
+  r.get("/accounts/deletion-stats", [&db](Context& ctx) {
+    auto c = db.lease();
+    return Response::json(team::deletionStats(c, ctx.user()));
+  });
+  r.del("/accounts/delete", [&db, &files](Context& ctx) {
+    auto c = db.lease();
+    team::deleteWorkspace(c, files, ctx.user());
+    return Response::noContent();
+  });
+
+  // Uploaded pictures: addressed by names nobody can guess, so that image elements can load them.
+  r.get("/media/{account}/{kind}/{file}", [&files](Context& ctx) {
+    const auto name = ctx.param("account") + "/" + ctx.param("kind") + "/" + ctx.param("file");
+    const auto path = files.find(name);
+    if (!path) notFound();
+    std::ifstream in(*path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto res = Response::bytes(bytes.str(), http::mimeType(name));
+    res.headers["Cache-Control"] = "private, max-age=86400";
+    res.headers["X-Content-Type-Options"] = "nosniff";
+    return res;
+  }, Access::Public);
 }
 
 }  // namespace fx::auth

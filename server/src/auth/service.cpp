@@ -37,11 +37,7 @@ std::string displayName(const db::Row& user) {
   return full && !full->empty() ? *full : user.text("username");
 }
 
-std::string link(const AuthDeps& d, const std::string& token) {
-  auto base = d.publicUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/verify-email?t=" + token;
-}
+std::string link(const AuthDeps& d, const std::string& token) { return verifyLink(d.publicUrl, token); }
 
 // A fresh one-time token mailed to the user.
 void sendToken(AuthDeps& d, db::Conn& c, const db::Row& user, std::string_view kind) {

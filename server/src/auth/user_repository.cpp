@@ -24,6 +24,16 @@ constexpr std::string_view kInsertUser =
     ":hash, :role, :verified, :language, :newsletter, :created, :updated) RETURNING id";
 constexpr std::string_view kSetPassword = "UPDATE users SET password_hash = :hash, updated_at = :now WHERE id = :id";
 constexpr std::string_view kSetVerified = "UPDATE users SET verified = 1, updated_at = :now WHERE id = :id";
+constexpr std::string_view kOfAccount =
+    "SELECT " USER_COLUMNS " FROM users u WHERE u.account_id = :account AND u.deleted_at IS NULL "
+    "ORDER BY lower(COALESCE(u.fullname, u.username)), u.id";
+constexpr std::string_view kUpdate =
+    "UPDATE users SET fullname = :fullname, email = :email, permission_flags = :role, preferences = :prefs, "
+    "updated_at = :now WHERE id = :id";
+constexpr std::string_view kSetProfileUrl = "UPDATE users SET profile_url = :url, updated_at = :now WHERE id = :id";
+constexpr std::string_view kSoftDelete = "UPDATE users SET deleted_at = :now, updated_at = :now2 WHERE id = :id";
+constexpr std::string_view kCountRole =
+    "SELECT COUNT(*) AS n FROM users WHERE account_id = :account AND permission_flags = :role AND deleted_at IS NULL";
 
 constexpr std::string_view kInsertToken =
     "INSERT INTO user_tokens (user_id, kind, token_hash, expires_at, created_at) "
@@ -85,6 +95,27 @@ void setPassword(db::Conn& c, std::int64_t userId, const std::string& hash) {
   c.exec(kSetPassword, {{"hash", hash}, {"now", nowMs()}, {"id", userId}});
 }
 void setVerified(db::Conn& c, std::int64_t userId) { c.exec(kSetVerified, {{"now", nowMs()}, {"id", userId}}); }
+
+std::vector<db::Row> ofAccount(db::Conn& c, std::int64_t accountId) { return c.query(kOfAccount, {{"account", accountId}}); }
+
+void update(db::Conn& c, std::int64_t userId, const std::string& fullname, const std::optional<std::string>& email,
+            const std::string& role, const std::optional<std::string>& preferences) {
+  c.exec(kUpdate, {{"fullname", fullname}, {"email", email}, {"role", role}, {"prefs", preferences}, {"now", nowMs()},
+                   {"id", userId}});
+}
+
+void setProfileUrl(db::Conn& c, std::int64_t userId, const std::string& url) {
+  c.exec(kSetProfileUrl, {{"url", url}, {"now", nowMs()}, {"id", userId}});
+}
+
+void softDelete(db::Conn& c, std::int64_t userId) {
+  const auto now = nowMs();
+  c.exec(kSoftDelete, {{"now", now}, {"now2", now}, {"id", userId}});
+}
+
+std::int64_t countWithRole(db::Conn& c, std::int64_t accountId, const std::string& role) {
+  return c.queryOne(kCountRole, {{"account", accountId}, {"role", role}})->integer("n");
+}
 
 json::object toJson(const db::Row& r) {
   const auto profile = r.optText("profile_url");

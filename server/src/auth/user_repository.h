@@ -30,6 +30,13 @@ bool usernameTaken(db::Conn& c, const std::string& username);
 std::int64_t insert(db::Conn& c, const NewUser& u, const std::string& uuid);
 void setPassword(db::Conn& c, std::int64_t userId, const std::string& hash);
 void setVerified(db::Conn& c, std::int64_t userId);
+std::vector<db::Row> ofAccount(db::Conn& c, std::int64_t accountId);
+void update(db::Conn& c, std::int64_t userId, const std::string& fullname, const std::optional<std::string>& email,
+            const std::string& role, const std::optional<std::string>& preferences);
+void setProfileUrl(db::Conn& c, std::int64_t userId, const std::string& url);
+// Marks the user removed; their name and address become free again.
+void softDelete(db::Conn& c, std::int64_t userId);
+std::int64_t countWithRole(db::Conn& c, std::int64_t accountId, const std::string& role);
 json::object toJson(const db::Row& r);
 }  // namespace users
 

@@ -26,6 +26,45 @@ std::size_t utf8Length(std::string_view s) {
 }
 
 namespace {
+// The length of the well-formed UTF-8 sequence at the start of s, or 0.
+std::size_t sequenceLength(std::string_view s) {
+  const auto c = static_cast<unsigned char>(s[0]);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range: no overlong forms, surrogates or > U+10FFFF
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c == 0xE0) n = 3, lo = 0xA0;
+  else if (c == 0xED) n = 3, hi = 0x9F;
+  else if (c >= 0xE1 && c <= 0xEF) n = 3;
+  else if (c == 0xF0) n = 4, lo = 0x90;
+  else if (c == 0xF4) n = 4, hi = 0x8F;
+  else if (c >= 0xF1 && c <= 0xF3) n = 4;
+  else return 0;
+  if (s.size() < n) return 0;
+  const auto second = static_cast<unsigned char>(s[1]);
+  if (second < lo || second > hi) return 0;
+  for (std::size_t i = 2; i < n; ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+}  // namespace
+
+std::string validUtf8(std::string text) {
+  const std::string_view in = text;
+  std::size_t i = 0;
+  for (std::size_t n; i < in.size() && (n = sequenceLength(in.substr(i))) != 0;) i += n;
+  if (i == in.size()) return text;  // the usual case: already well-formed, nothing copied
+  std::string out(in.substr(0, i));
+  while (i < in.size()) {
+    const auto n = sequenceLength(in.substr(i));
+    if (n) out.append(in.substr(i, n));
+    else out += "\xEF\xBF\xBD";
+    i += n ? n : 1;
+  }
+  return out;
+}
+
+namespace {
 std::string trimmed(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};

@@ -106,6 +106,12 @@ bool setSheetValue(json::object& sheet, std::string_view code, const std::string
   return false;
 }
 
+json::object modelJson(const DecodedVin& d) {
+  auto id = [](const std::optional<std::int64_t>& v) { return v ? json::value(*v) : json::value(nullptr); };
+  return json::object{{"id", id(d.modelId)}, {"name", d.modelName},
+                      {"make", json::object{{"id", id(d.makeId)}, {"name", d.makeName}}}};
+}
+
 Catalogue::Catalogue(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {

@@ -27,6 +27,9 @@ struct DecodedVin {
   json::object sheet;
 };
 
+// {id, name, make {id, name}} of a decoded VIN, as vehicles carry it.
+json::object modelJson(const DecodedVin& d);
+
 class Catalogue {
  public:
   // A missing file leaves the catalogue empty (every VIN unknown, no makes).

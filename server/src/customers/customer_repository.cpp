@@ -5,13 +5,10 @@
 namespace fx::customers::customer_sql {
 namespace {
 
-// The main address joins as a lateral-free subquery so both engines read it the same way.
 const std::string kSelect =
     "SELECT c.id, c.uuid, c.fullname, c.email, c.mobile, c.tax_id, c.type, c.created_at, c.updated_at, " +
     addressColumns("a", "a_");
-const std::string kFrom =
-    "FROM customers c LEFT JOIN addresses a ON a.id = (SELECT a2.id FROM addresses a2 WHERE a2.customer_id = c.id "
-    "ORDER BY CASE WHEN a2.type = 'BILLING' THEN 0 ELSE 1 END, a2.id LIMIT 1) WHERE c.account_id = :account";
+const std::string kFrom = "FROM customers c LEFT JOIN addresses a ON a.id = c.address_id WHERE c.account_id = :account";
 
 constexpr std::string_view kInsert =
     "INSERT INTO customers (uuid, account_id, fullname, email, mobile, mobile_digits, mobile_key, tax_id, type, "
@@ -21,6 +18,7 @@ constexpr std::string_view kUpdate =
     "UPDATE customers SET fullname = :fullname, email = :email, mobile = :mobile, mobile_digits = :digits, "
     "mobile_key = :key, tax_id = :tax, type = :type, updated_at = :updated WHERE id = :id";
 constexpr std::string_view kDelete = "DELETE FROM customers WHERE id = :id";
+constexpr std::string_view kSetMainAddress = "UPDATE customers SET address_id = :address WHERE id = :id";
 constexpr std::string_view kByMobile = "SELECT id FROM customers WHERE account_id = :account AND mobile_key = :key";
 
 db::Params fieldParams(const CustomerFields& f) {
@@ -53,9 +51,9 @@ const db::ListSpec& listSpec() {
                  {"type", "c.type", db::Kind::text},
                  {"createdAt", "c.created_at", db::Kind::instant},
                  {"search", "", db::Kind::text, searchFilter}};
-    s.sorts = {{"fullname", "LOWER(c.fullname)"}, {"company", "LOWER(a.name)"},  {"createdAt", "c.created_at"},
+    s.sorts = {{"fullname", "lower(c.fullname)"}, {"company", "LOWER(a.name)"},  {"createdAt", "c.created_at"},
                {"updatedAt", "c.updated_at"},      {"mobile", "c.mobile_digits"}, {"type", "c.type"}};
-    s.defaultSort = "LOWER(c.fullname)";
+    s.defaultSort = "lower(c.fullname)";
     s.tieBreak = "c.id";
     return s;
   }();
@@ -81,6 +79,10 @@ void update(db::Conn& c, std::int64_t id, const CustomerFields& f) {
 
 void remove(db::Conn& c, std::int64_t id) { c.exec(kDelete, {{"id", id}}); }
 
+void setMainAddress(db::Conn& c, std::int64_t id, std::int64_t addressId) {
+  c.exec(kSetMainAddress, {{"address", addressId}, {"id", id}});
+}
+
 std::optional<std::int64_t> byMobileKey(db::Conn& c, std::int64_t accountId, const std::string& key) {
   const auto r = c.queryOne(kByMobile, {{"account", accountId}, {"key", key}});
   return r ? std::optional(r->integer("id")) : std::nullopt;
@@ -92,7 +94,7 @@ std::vector<db::Row> addresses(db::Conn& c, std::int64_t customerId) {
 }
 
 void each(db::Conn& c, std::int64_t accountId, const std::function<void(const db::Row&)>& fn) {
-  c.each(kSelect + " " + kFrom + " ORDER BY LOWER(c.fullname), c.id", {{"account", accountId}}, fn);
+  c.each(kSelect + " " + kFrom + " ORDER BY lower(c.fullname), c.id", {{"account", accountId}}, fn);
 }
 
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {

@@ -18,11 +18,12 @@ struct CustomerFields {
 };
 
 namespace customer_sql {
-// A customer with its main address (the first billing address, else the first one).
+// A customer with its main address.
 std::optional<db::Row> byUuid(db::Conn& c, std::int64_t accountId, const std::string& uuid);
 std::int64_t insert(db::Conn& c, std::int64_t accountId, const std::string& uuid, const CustomerFields& f);
 void update(db::Conn& c, std::int64_t id, const CustomerFields& f);
 void remove(db::Conn& c, std::int64_t id);
+void setMainAddress(db::Conn& c, std::int64_t id, std::int64_t addressId);
 // The customer holding this number in the workspace, if any.
 std::optional<std::int64_t> byMobileKey(db::Conn& c, std::int64_t accountId, const std::string& key);
 std::vector<db::Row> addresses(db::Conn& c, std::int64_t customerId);

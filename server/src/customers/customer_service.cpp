@@ -69,7 +69,7 @@ json::object createCustomer(db::Conn& c, std::int64_t accountId, const json::val
   if (customer_sql::byMobileKey(c, accountId, in.fields.mobileKey)) conflict("ERR_MOBILE_ALREADY_EXISTS");
   try {
     const auto id = customer_sql::insert(c, accountId, uuid, in.fields);
-    insertAddress(c, accountId, id, in.address.value_or(Address{}));
+    customer_sql::setMainAddress(c, id, insertAddress(c, accountId, id, in.address.value_or(Address{})));
   } catch (const db::UniqueViolation&) {
     conflict("ERR_MOBILE_ALREADY_EXISTS");
   }
@@ -93,7 +93,7 @@ json::object updateCustomer(db::Conn& c, std::int64_t accountId, const std::stri
       for (const auto& a : customer_sql::addresses(c, id))
         if (a.integer("id") == *in.address->id) target = *in.address->id;
     if (target) updateAddress(c, *target, *in.address);
-    else insertAddress(c, accountId, id, *in.address);
+    else customer_sql::setMainAddress(c, id, insertAddress(c, accountId, id, *in.address));
   }
   tx.commit();
   return getCustomer(c, accountId, uuid);

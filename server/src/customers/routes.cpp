@@ -1,6 +1,7 @@
 #include "customers/routes.h"
 
 #include "core/error.h"
+#include "core/picture.h"
 #include "customers/catalogue.h"
 #include "customers/customer_repository.h"
 #include "customers/customer_service.h"
@@ -8,6 +9,8 @@
 #include "customers/makes.h"
 #include "customers/vehicle_repository.h"
 #include "customers/vehicle_service.h"
+#include "customers/vin_scan.h"
+#include "http/multipart.h"
 
 #include <charconv>
 
@@ -38,10 +41,7 @@ json::object vinResult(const DecodedVin& d) {
   return json::object{
       {"vin", d.vin},
       {"modelYear", d.year ? json::value(d.year) : json::value(nullptr)},
-      {"model", json::object{{"id", d.modelId ? json::value(*d.modelId) : json::value(nullptr)},
-                             {"name", d.modelName},
-                             {"make", json::object{{"id", d.makeId ? json::value(*d.makeId) : json::value(nullptr)},
-                                                   {"name", d.makeName}}}}},
+      {"model", modelJson(d)},
   };
 }
 
@@ -122,9 +122,26 @@ void registerRoutes(http::Router& r, app::Services& s) {
 
   // VIN decoding
   r.get("/vin/{vin}", [&cat](Context& ctx) {
+    if (!cat.available()) throw ApiError(ErrorType::NETWORK_ERROR, "ERR_VEHICLE_CATALOGUE_UNAVAILABLE");
     const auto decoded = cat.decode(ctx.param("vin"));
     if (!decoded) invalid("vin", "ERR_VIN_INVALID");
     return Response::json(vinResult(*decoded));
+  });
+  r.post("/vin/scan", [&cat](Context& ctx) {
+    const auto form = http::parseMultipart(ctx.req, {.maxParts = 4, .maxFileBytes = 10u << 20});
+    const auto* image = form.file("image");
+    if (!image) image = form.file("file");
+    if (!image) invalid("image", "ERR_IMAGE_REQUIRED");
+    if (!inspectPicture(image->data)) invalid("image", "ERR_IMAGE_INVALID");
+    std::optional<ScannedVin> found;
+    try {
+      found = scanVin(image->data, [&cat](const std::string& vin) { return cat.decode(vin).has_value(); });
+    } catch (const std::runtime_error&) {
+      invalid("image", "ERR_IMAGE_INVALID");
+    }
+    json::object data;
+    if (found) data = {{"vin", found->vin}, {"confidence", found->confidence}};
+    return Response::json(json::object{{"data", data}});
   });
   r.get("/nhtsa/decode/{serialNumber}", [&cat](Context& ctx) {
     // A serial number that is not a decodable VIN (a machine's, say) has an empty sheet.

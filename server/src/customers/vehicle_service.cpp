@@ -138,15 +138,17 @@ Input readInput(db::Conn& c, std::int64_t accountId, const json::value& body, co
     f.mileageIn = f.mileageOut = f.engineHours = std::nullopt;
   }
 
+  // The type's fields by id, with their purpose.
+  std::map<std::int64_t, std::string> purposes;
+  if (f.typeId)
+    for (const auto& field : equipment::fields(c, accountId, *f.typeId))
+      purposes[field.at("id").as_int64()] = field.at("purpose").as_string().c_str();
+
+  std::map<std::string, std::string> byPurpose;  // values the body gives for linked fields
   if (const auto* values = in.raw("fieldValues")) {
     if (!values->is_array()) {
       in.fail("fieldValues", "ERR_FIELDVALUES_INVALID_TYPE_ARRAY");
     } else {
-      // Fields of the vehicle's type, by id, with their purpose.
-      std::map<std::int64_t, std::string> purposes;
-      if (f.typeId)
-        for (const auto& field : equipment::fields(c, accountId, *f.typeId))
-          purposes[field.at("id").as_int64()] = field.at("purpose").as_string().c_str();
       f.fieldValues.clear();
       for (std::size_t i = 0; i < values->as_array().size(); ++i) {
         const auto& v = values->as_array()[i];
@@ -163,21 +165,47 @@ Input readInput(db::Conn& c, std::int64_t accountId, const json::value& body, co
         else if (raw && raw->is_number()) value = json::serialize(*raw);
         if (value.size() > 255) value.resize(255);
         const auto& purpose = purposes[*fieldId];
-        const auto path = "fieldValues." + std::to_string(i) + ".value";
-        if (purpose == "MILEAGE" && !value.empty()) {
-          const auto n = wholeNumber(in, json::object{{"v", value}}, "v", path, kMaxMileage, "Mileage value is too large");
-          if (n && !f.mileageIn) f.mileageIn = n;
-        }
-        if (purpose == "REGISTRATION" && !value.empty() && !f.license) f.license = value;
-        if (purpose == "SERIAL_NUMBER" && !value.empty() && !f.serialNumber) {
-          for (auto& ch : value) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-          f.serialNumber = value;
-        }
+        if (purpose == "MILEAGE" && !value.empty())
+          wholeNumber(in, json::object{{"v", value}}, "v", "fieldValues." + std::to_string(i) + ".value", kMaxMileage,
+                      "Mileage value is too large");
+        if (!value.empty()) byPurpose[purpose] = value;
         f.fieldValues.emplace_back(*fieldId, value);
       }
     }
   }
   in.check();
+
+  // Mileage, registration, engine hours and serial number are both a field of the type and a value of
+  // the vehicle. A body may carry both; the one it changed wins (the field, when it changed both).
+  const auto* metricBody = in.raw("metric");
+  auto given = [&](const char* key) { return metricBody && metricBody->is_object() && metricBody->as_object().contains(key); };
+  auto number = [](const std::string& s) -> std::optional<std::int64_t> {
+    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoll(s);
+  };
+  auto settle = [](auto& value, const auto& stored, const auto& fromField, bool inBody) {
+    if (!fromField) return;
+    if (!inBody || value == stored || fromField != stored) value = fromField;
+  };
+  const VehicleFields stored = current ? *current : VehicleFields{};
+  if (byPurpose.contains("MILEAGE")) settle(f.mileageIn, stored.mileageIn, number(byPurpose["MILEAGE"]), given("mileage_in"));
+  if (byPurpose.contains("ENGINE_HOURS"))
+    settle(f.engineHours, stored.engineHours, number(byPurpose["ENGINE_HOURS"]), given("engineHours"));
+  if (byPurpose.contains("REGISTRATION"))
+    settle(f.license, stored.license, std::optional<std::string>(byPurpose["REGISTRATION"]), given("license"));
+  if (byPurpose.contains("SERIAL_NUMBER")) {
+    auto serial = byPurpose["SERIAL_NUMBER"];
+    for (auto& ch : serial) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    settle(f.serialNumber, stored.serialNumber, std::optional<std::string>(serial), in.has("serialNumber"));
+  }
+  // The linked fields then say what the vehicle says.
+  for (auto& [fieldId, value] : f.fieldValues) {
+    const auto& purpose = purposes[fieldId];
+    if (purpose == "MILEAGE" && f.mileageIn) value = std::to_string(*f.mileageIn);
+    if (purpose == "ENGINE_HOURS" && f.engineHours) value = std::to_string(*f.engineHours);
+    if (purpose == "REGISTRATION" && f.license) value = *f.license;
+    if (purpose == "SERIAL_NUMBER" && f.serialNumber) value = *f.serialNumber;
+  }
   return out;
 }
 

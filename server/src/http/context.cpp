@@ -26,6 +26,7 @@ std::string Context::uuidParam(std::string_view name) const {
 }
 
 boost::json::value Context::json() const {
+  if (req.body.size() > maxJsonBody) throw payloadTooLarge();
   if (req.body.find_first_not_of(" \t\r\n") == std::string::npos) return nullptr;
   boost::system::error_code ec;
   boost::json::parse_options opt;

@@ -1,5 +1,7 @@
 #include "http/message.h"
 
+#include "core/validation.h"
+
 #include <boost/json.hpp>
 #include <boost/url/parse.hpp>
 
@@ -39,7 +41,9 @@ Response Response::json(const boost::json::value& v, int status) {
   Response r;
   r.status = status;
   r.headers["Content-Type"] = "application/json; charset=utf-8";
-  r.body = boost::json::serialize(v);
+  // JSON travels as UTF-8, and the serializer copies strings byte for byte: text taken from a request
+  // (a query parameter named in an error, a header) may not be UTF-8.
+  r.body = validUtf8(boost::json::serialize(v));
   return r;
 }
 

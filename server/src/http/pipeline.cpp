@@ -85,11 +85,7 @@ Response Pipeline::handleApi(const Request& req, std::string_view apiPath, const
       throw ApiError(ErrorType::NOT_FOUND, "Route not found");
     }
     routeName = "/api" + m.route->pattern;
-    const bool isJson = req.header("Content-Type").value_or("").find("multipart/") == std::string::npos;
-    if (isJson && req.body.size() > options_.maxJsonBody)
-      throw ApiError(ErrorType::BAD_REQUEST, "ERR_PAYLOAD_TOO_LARGE").withStatus(413);
-
-    Context ctx{req, std::move(m.params), cid, std::nullopt};
+    Context ctx{req, std::move(m.params), cid, std::nullopt, options_.maxJsonBody};
     if (m.route->access != Access::Public) {
       ctx.principal = authenticate_(req);
       if (m.route->access == Access::Admin && ctx.principal->role != "ADMINISTRATOR" &&

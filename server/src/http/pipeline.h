@@ -20,7 +20,7 @@ struct PipelineOptions {
   std::string minClientVersion;       // empty: no minimum
   std::set<std::string> corsOrigins;  // exact origins allowed with credentials
   std::optional<std::filesystem::path> webRoot;
-  std::size_t maxJsonBody = 1 << 20;  // JSON bodies; uploads have their own limit
+  std::size_t maxJsonBody = kMaxJsonBody;
 };
 
 class Pipeline {

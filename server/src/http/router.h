@@ -43,6 +43,7 @@ class Router {
   Match match(std::string_view method, std::string_view path) const;
   // The methods a path answers to (for preflight and 405 answers).
   std::vector<std::string> methods(std::string_view path) const;
+  const std::vector<Route>& routes() const { return routes_; }
 
  private:
   std::vector<Route> routes_;

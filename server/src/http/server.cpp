@@ -7,7 +7,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <list>
@@ -23,6 +25,7 @@ using tcp = asio::ip::tcp;
 struct Server::Impl {
   const Pipeline& pipeline;
   ServerOptions options;
+  std::atomic<std::size_t> connections{0};  // before io: sessions may end while io is torn down
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
   asio::thread_pool workers;
@@ -30,6 +33,9 @@ struct Server::Impl {
   std::vector<std::thread> threads;
   std::atomic<bool> stopping{false};
   bool stopped = false;
+  asio::steady_timer acceptRetry{io};
+  bool acceptFailing = false;
+  std::size_t maxConnections = 0;
 
   std::mutex mu;
   std::condition_variable idle;
@@ -41,6 +47,8 @@ struct Server::Impl {
         acceptor(io) {}
 
   void accept();
+  // Closes the connection that has waited longest for a request, to make room for a new one.
+  void evictIdle();
   void begin() {
     std::lock_guard lk(mu);
     ++inFlight;
@@ -68,27 +76,42 @@ Request toRequest(const bhttp::request<bhttp::string_body>& in, const std::strin
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, Server::Impl& server) : stream_(std::move(socket)), server_(server) {
+    ++server_.connections;
+    waitingSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
     beast::error_code ec;
     const auto ep = stream_.socket().remote_endpoint(ec);
     if (!ec) peer_ = ep.address().to_string();
   }
+  ~Session() { --server_.connections; }
 
   void run() { asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::readHeader, shared_from_this())); }
 
-  // Closes the connection when it is waiting for a request (called on stop).
+  // Closes the connection when it is waiting for a request (on stop, or to make room).
   void closeIfIdle() {
     asio::post(stream_.get_executor(), [self = shared_from_this()] {
-      if (!self->busy_) {
-        beast::error_code ec;
-        self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
-        self->stream_.close();
+      if (self->busy_) {
+        self->evicted_ = false;  // a request came in the meantime: it may be chosen again later
+        return;
       }
+      beast::error_code ec;
+      self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+      self->stream_.close();
     });
+  }
+  // Since when the connection has waited for a request; nothing while it serves one or is closing.
+  std::optional<std::chrono::steady_clock::time_point> waitingSince() const {
+    if (busy_ || evicted_) return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(waitingSince_.load()));
+  }
+  void evict() {
+    evicted_ = true;
+    closeIfIdle();
   }
 
  private:
   void readHeader() {
     if (server_.stopping) return close();
+    waitingSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
     parser_.emplace();
     parser_->body_limit(server_.options.maxBody);
     parser_->header_limit(32 * 1024);
@@ -131,6 +154,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // Answers a request that could not be read whole, then closes the connection.
   void refuse(const ApiError& e) {
     keepAlive_ = false;
+    unread_ = true;
     busy_ = true;
     server_.begin();
     write(errorResponse(e, newCorrelationId()), 11);
@@ -173,7 +197,8 @@ class Session : public std::enable_shared_from_this<Session> {
     bhttp::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
       self->busy_ = false;
       self->server_.end();
-      if (ec || !out->keep_alive()) return self->close();
+      if (ec) return self->close();
+      if (!out->keep_alive()) return self->unread_ ? self->lingerAndClose() : self->close();
       self->readHeader();
     });
   }
@@ -184,24 +209,51 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.close();
   }
 
+  // After a refusal the client may still be sending the rest of its request (an upload past the limit).
+  // Closing with its bytes unread would reset the connection and could take the answer with it: stop
+  // sending, then read and drop what still comes, for at most the read timeout.
+  void lingerAndClose() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.expires_after(server_.options.readTimeout);
+    drain(std::make_shared<std::array<char, 16384>>());
+  }
+  void drain(std::shared_ptr<std::array<char, 16384>> sink) {
+    stream_.async_read_some(asio::buffer(*sink), [self = shared_from_this(), sink](beast::error_code ec, std::size_t) {
+      if (ec) return self->close();
+      self->drain(sink);
+    });
+  }
+
   beast::tcp_stream stream_;
   Server::Impl& server_;
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   std::string peer_;
   bool keepAlive_ = true;
-  bool busy_ = false;
+  bool unread_ = false;  // a refused request's body may still be coming
+  // Read by the acceptor when it makes room.
+  std::atomic<bool> busy_{false};
+  std::atomic<bool> evicted_{false};
+  std::atomic<std::chrono::steady_clock::rep> waitingSince_{0};
 };
 
 void Server::Impl::accept() {
   acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
     if (ec) {
-      if (!stopping && ec != asio::error::operation_aborted) {
-        spdlog::warn("accept failed: {}", ec.message());
-        accept();
-      }
+      if (stopping || ec == asio::error::operation_aborted) return;
+      // Out of file descriptors, most likely: retrying at once would only spin. Make room and wait a little.
+      if (!acceptFailing) spdlog::warn("accept failed: {} ({} connections open); retrying", ec.message(), connections.load());
+      acceptFailing = true;
+      evictIdle();
+      acceptRetry.expires_after(std::chrono::milliseconds(50));
+      acceptRetry.async_wait([this](beast::error_code e) {
+        if (!e && !stopping) accept();
+      });
       return;
     }
+    acceptFailing = false;
+    if (connections >= maxConnections) evictIdle();
     auto s = std::make_shared<Session>(std::move(socket), *this);
     {
       std::lock_guard lk(mu);
@@ -212,6 +264,29 @@ void Server::Impl::accept() {
     accept();
   });
 }
+
+void Server::Impl::evictIdle() {
+  std::shared_ptr<Session> longest;
+  std::optional<std::chrono::steady_clock::time_point> since;
+  std::lock_guard lk(mu);
+  for (const auto& w : sessions)
+    if (auto s = w.lock())
+      if (const auto t = s->waitingSince(); t && (!since || *t < *since)) {
+        since = t;
+        longest = std::move(s);
+      }
+  if (longest) longest->evict();
+}
+
+namespace {
+// Sockets are files: leave room under the open-file limit for the database, mail and served files.
+std::size_t connectionsAllowed() {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 1 << 20;
+  const auto limit = static_cast<std::size_t>(files.rlim_cur);
+  return limit > 512 ? limit - 256 : limit / 2;
+}
+}  // namespace
 
 Server::Server(const Pipeline& pipeline, ServerOptions options)
     : impl_(std::make_unique<Impl>(pipeline, std::move(options))) {}
@@ -226,6 +301,7 @@ unsigned short Server::start() {
   s.acceptor.bind(ep);
   s.acceptor.listen(asio::socket_base::max_listen_connections);
   const auto port = s.acceptor.local_endpoint().port();
+  s.maxConnections = s.options.maxConnections ? s.options.maxConnections : connectionsAllowed();
   s.work.emplace(s.io.get_executor());
   s.accept();
   for (int i = 0; i < std::max(1, s.options.ioThreads); ++i) s.threads.emplace_back([&s] { s.io.run(); });
@@ -240,6 +316,7 @@ void Server::stop() {
   asio::post(s.io, [&s] {
     beast::error_code ec;
     s.acceptor.close(ec);
+    s.acceptRetry.cancel();
   });
   {
     std::unique_lock lk(s.mu);

@@ -1,6 +1,7 @@
 #pragma once
-// The HTTP/1.1 listener: keep-alive connections, request limits and read timeouts, handlers run on a
-// worker pool, and a graceful stop that lets requests in flight finish. The only user of the transport.
+// The HTTP/1.1 listener: keep-alive connections, request limits and read timeouts, a cap on open
+// connections, handlers run on a worker pool, and a graceful stop that lets requests in flight finish.
+// The only user of the transport.
 #include "http/pipeline.h"
 
 #include <chrono>
@@ -18,6 +19,9 @@ struct ServerOptions {
   std::size_t maxBody = 32u << 20;                   // any request body, uploads included
   std::chrono::seconds readTimeout{30};              // a whole request, and the wait for the next one
   std::chrono::seconds shutdownGrace{30};            // how long a stop waits for requests in flight
+  // Open connections before a new one closes the one that has waited longest for a request. 0: the
+  // open-file limit less room for the database and files.
+  std::size_t maxConnections = 0;
 };
 
 class Server {

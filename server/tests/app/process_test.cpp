@@ -1,5 +1,5 @@
-// The server as a process: a kill in the middle of writes loses no acknowledged write, and a stop
-// lets the requests in flight finish.
+// The server as a process: a kill in the middle of writes loses no acknowledged write, on every write
+// path, and a stop lets the requests in flight finish.
 #include "support/server_process.h"
 #include "support/test_server.h"
 
@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <mutex>
 #include <set>
@@ -39,27 +40,62 @@ Session account(ServerProcess& p, const std::filesystem::path& dir, const std::s
   return s;
 }
 
+// The write paths a kill must not lose: each answer carries the new record's uuid, and `list` reads
+// the records back (an array, or pages of {items}).
+struct WritePath {
+  std::string create, list;
+  std::function<boost::json::value(const std::string& tag)> body;
+};
+
+std::set<std::string> listed(HttpClient& h, const std::string& path, const std::vector<std::string>& auth) {
+  std::set<std::string> out;
+  for (int page = 1;; ++page) {
+    const auto j = h.get(path + (path.find('?') == std::string::npos ? "?" : "&") + "page=" + std::to_string(page), auth).json();
+    const auto& items = j.is_array() ? j.as_array() : j.at("items").as_array();
+    for (const auto& v : items) out.insert(std::string(v.at("uuid").as_string()));
+    if (j.is_array() || items.empty()) return out;
+  }
+}
+
 TEST(Process, AcknowledgedWritesSurviveAKill) {
   const auto dir = tempDir("fx-crash");
   TestDatabase db(dir);
-  std::set<std::string> acknowledged;
-  std::string access;
+  std::vector<std::set<std::string>> acknowledged;
+  std::vector<std::string> auth;
+  std::vector<WritePath> paths;
   {
     ServerProcess server(db.url(), dir);
-    access = account(server, dir, "crash@example.com").access;
+    auth = {"Authorization: Bearer " + account(server, dir, "crash@example.com").access};
+    HttpClient setup(server.base() + "/api");
+    const auto owner = setup.post("/customers", {{"fullname", "Owner"}, {"mobile", "5145550100"}}, auth).json();
+    const auto type = setup.get("/equipments", auth).json().at(0).at("id");
+    paths = {
+        {"/views", "/views", [](const std::string& tag) -> boost::json::value { return {{"name", tag}, {"route", "/"}}; }},
+        {"/customers", "/customers",
+         [n = std::make_shared<std::atomic<int>>(0)](const std::string& tag) -> boost::json::value {
+           return {{"fullname", tag}, {"mobile", "514" + std::to_string(6000000 + (*n)++)}};
+         }},
+        {"/mechs", "/mechs?limit=100", [customer = owner.at("uuid"), type](const std::string& tag) -> boost::json::value {
+           return {{"mech", {{"customerUuid", customer}, {"type", {{"id", type}}}, {"serialNumber", tag}}}};
+         }},
+    };
+    acknowledged.resize(paths.size());
     std::mutex mu;
     std::atomic<bool> stop{false};
     std::vector<std::thread> writers;
-    for (int w = 0; w < 4; ++w)
+    for (std::size_t w = 0; w < 2 * paths.size(); ++w)
       writers.emplace_back([&, w] {
+        const auto kind = w % paths.size();
         HttpClient h(server.base() + "/api");
         for (int i = 0; !stop; ++i) {
           try {
-            const auto r = h.post("/views", {{"name", "w" + std::to_string(w) + "-" + std::to_string(i)}, {"route", "/"}},
-                                  {"Authorization: Bearer " + access});
+            const auto r = h.post(paths[kind].create, paths[kind].body("w" + std::to_string(w) + "-" + std::to_string(i)), auth);
             if (r.status == 201) {
               std::lock_guard lk(mu);
-              acknowledged.insert(std::string(r.json().at("uuid").as_string()));
+              acknowledged[kind].insert(std::string(r.json().at("uuid").as_string()));
+            } else {
+              ADD_FAILURE() << paths[kind].create << " " << r.status << " " << r.body;
+              return;
             }
           } catch (const std::exception&) {
             return;  // the server is gone
@@ -72,15 +108,16 @@ TEST(Process, AcknowledgedWritesSurviveAKill) {
     stop = true;
     for (auto& t : writers) t.join();
   }
-  ASSERT_GT(acknowledged.size(), 10u);
 
   ServerProcess again(db.url(), dir);
   HttpClient h(again.base() + "/api");
-  const auto list = h.get("/views", {"Authorization: Bearer " + access}).json();
-  std::set<std::string> stored;
-  for (const auto& v : list.as_array()) stored.insert(std::string(v.at("uuid").as_string()));
-  for (const auto& uuid : acknowledged) EXPECT_TRUE(stored.contains(uuid)) << uuid;
-  EXPECT_EQ(h.post("/views", {{"name", "after restart"}, {"route", "/"}}, {"Authorization: Bearer " + access}).status, 201);
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    SCOPED_TRACE(paths[k].create);
+    EXPECT_GT(acknowledged[k].size(), 5u);
+    const auto stored = listed(h, paths[k].list, auth);
+    for (const auto& uuid : acknowledged[k]) EXPECT_TRUE(stored.contains(uuid)) << uuid;
+    EXPECT_EQ(h.post(paths[k].create, paths[k].body("after restart"), auth).status, 201);
+  }
 }
 
 TEST(Process, StopLetsRequestsInFlightFinish) {

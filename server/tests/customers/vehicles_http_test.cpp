@@ -103,6 +103,42 @@ TEST(VehiclesHttp, RecordRulesAndDisplayNames) {
   EXPECT_EQ(h.get("/mechs/" + uuid, jo.session.auth()).status, 404);
 }
 
+// Mileage and registration are both a field of the car type and a value of the vehicle: whichever
+// a save changed wins, and both then say the same.
+TEST(VehiclesHttp, LinkedFieldsAndMetricStayTogether) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = shop(s, "jo@example.com");
+  const auto mileage = jo.fieldId(0, "MILEAGE"), registration = jo.fieldId(0, "REGISTRATION");
+  auto body = [&](json::value metric, std::int64_t km, const char* plate) {
+    return json::object{{"mech", {{"customerUuid", jo.customer}, {"metric", metric},
+                                  {"fieldValues", json::array{{{"equipmentFieldId", mileage}, {"value", km}},
+                                                              {{"equipmentFieldId", registration}, {"value", plate}}}}}}};
+  };
+  auto valueOf = [](const json::value& v, const char* purpose) {
+    for (const auto& f : v.at("fieldValues").as_array())
+      if (f.at("purpose").as_string() == purpose) return std::string(f.at("value").as_string());
+    return std::string();
+  };
+  auto r = h.post("/mechs", body(nullptr, 12000, "ABC 123"), jo.session.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  const std::string uuid(r.json().at("uuid").as_string());
+  EXPECT_EQ(r.json().at("metric").at("mileage_in").as_int64(), 12000);
+  EXPECT_EQ(r.json().at("metric").at("license").as_string(), "ABC 123");
+
+  // The form changed the fields and carried the metric along unchanged: the fields win.
+  r = h.put("/mechs/" + uuid, body({{"license", "ABC 123"}, {"mileage_in", 12000}}, 13000, "XYZ 9"), jo.session.auth());
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.json().at("metric").at("mileage_in").as_int64(), 13000);
+  EXPECT_EQ(r.json().at("metric").at("license").as_string(), "XYZ 9");
+
+  // The metric changed and the fields were carried along: the metric wins, and the fields follow.
+  r = h.put("/mechs/" + uuid, body({{"license", "XYZ 9"}, {"mileage_in", 14000}}, 13000, "XYZ 9"), jo.session.auth());
+  EXPECT_EQ(r.json().at("metric").at("mileage_in").as_int64(), 14000);
+  EXPECT_EQ(valueOf(r.json(), "MILEAGE"), "14000");
+  EXPECT_EQ(valueOf(r.json(), "REGISTRATION"), "XYZ 9");
+}
+
 TEST(VehiclesHttp, DecodesVins) {
   TestServer s;
   auto& h = s.http();

@@ -77,6 +77,38 @@ HttpResult HttpClient::request(const std::string& method, const std::string& pat
   return r;
 }
 
+HttpResult HttpClient::postFile(const std::string& path, const std::string& field, const std::string& filename,
+                                const std::string& bytes, const std::string& contentType, std::vector<std::string> headers) {
+  auto* c = static_cast<CURL*>(curl_);
+  curl_easy_reset(c);
+  HttpResult r;
+  const auto url = base_ + path;
+  curl_mime* mime = curl_mime_init(c);
+  curl_mimepart* part = curl_mime_addpart(mime);
+  curl_mime_name(part, field.c_str());
+  curl_mime_filename(part, filename.c_str());
+  curl_mime_type(part, contentType.c_str());
+  curl_mime_data(part, bytes.data(), bytes.size());
+  curl_slist* list = nullptr;
+  for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
+  list = curl_slist_append(list, "Expect:");
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r.headers);
+  const auto rc = curl_easy_perform(c);
+  curl_slist_free_all(list);
+  curl_mime_free(mime);
+  if (rc != CURLE_OK) throw std::runtime_error(std::string("request failed: ") + curl_easy_strerror(rc));
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  return r;
+}
+
 HttpResult HttpClient::post(const std::string& path, const boost::json::value& body, std::vector<std::string> headers) {
   return request("POST", path, boost::json::serialize(body), std::move(headers));
 }

@@ -30,6 +30,9 @@ class HttpClient {
   HttpResult put(const std::string& path, const boost::json::value& body, std::vector<std::string> headers = {});
   HttpResult patch(const std::string& path, const boost::json::value& body, std::vector<std::string> headers = {});
   HttpResult del(const std::string& path, std::vector<std::string> headers = {}) { return request("DELETE", path, {}, std::move(headers)); }
+  // A multipart/form-data POST with one file part.
+  HttpResult postFile(const std::string& path, const std::string& field, const std::string& filename,
+                      const std::string& bytes, const std::string& contentType, std::vector<std::string> headers = {});
 
  private:
   std::string base_;

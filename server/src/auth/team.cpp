@@ -1,0 +1,215 @@
+#include "auth/team.h"
+
+#include "auth/account_rules.h"
+#include "auth/emails.h"
+#include "auth/user_repository.h"
+#include "core/crypto.h"
+#include "core/error.h"
+#include "core/ids.h"
+#include "core/picture.h"
+#include "core/time.h"
+#include "core/validation.h"
+
+#include <spdlog/spdlog.h>
+
+namespace fx::auth::team {
+namespace {
+
+constexpr std::int64_t kInvitationLifetime = 7 * 24 * 3600 * 1000LL;
+
+int rank(const std::string& role) {
+  if (role == "FULL_ADMIN") return 3;
+  if (role == "ADMINISTRATOR") return 2;
+  if (role == "EMPLOYEE") return 1;
+  return 0;
+}
+
+// Another user, of a role not above the caller's, by an administrator.
+bool manages(const http::Principal& p, const db::Row& target) {
+  return p.userId != target.integer("id") && rank(p.role) >= 2 && rank(p.role) >= rank(target.text("permission_flags"));
+}
+
+db::Row member(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+  auto r = users::byUuid(c, p.accountId, uuid);
+  if (!r) notFound("ERR_USER_NOT_FOUND");
+  return *r;
+}
+
+void refuse(const std::string& code) { throw ApiError(ErrorType::FORBIDDEN, code).withCode("AUTH_INSUFFICIENT_PERMISSIONS"); }
+
+std::optional<std::string> readEmail(BodyReader& in) {
+  auto email = in.text("email", {.max = 254});
+  if (!email || email->empty()) return std::nullopt;
+  const auto normalised = normaliseEmail(*email);
+  if (!isEmail(normalised)) {
+    in.fail("email", "ERR_INVALID_EMAIL");
+    return std::nullopt;
+  }
+  return normalised;
+}
+
+std::optional<std::string> readRole(BodyReader& in) {
+  return in.oneOf("permissionFlags", {"GUEST", "EMPLOYEE", "ADMINISTRATOR", "FULL_ADMIN", "CLIENT", "USER"});
+}
+
+void requirePassword(BodyReader& in, const std::string& password) {
+  if (password.size() > 256) in.fail("password", "ERR_PASSWORD_MAX_LENGTH");
+  for (const auto& code : passwordRule(password)) in.fail("password", code);
+}
+
+}  // namespace
+
+json::object list(db::Conn& c, std::int64_t accountId) {
+  json::array items;
+  for (const auto& r : users::ofAccount(c, accountId)) items.push_back(users::toJson(r));
+  return json::object{{"items", std::move(items)}};
+}
+
+json::object get(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+  return users::toJson(member(c, p, uuid));
+}
+
+json::object invite(AuthDeps& d, const http::Principal& p, const json::value& body) {
+  if (rank(p.role) < 2) refuse("ERR_FORBIDDEN");
+  BodyReader in(body);
+  const auto fullname = in.text("fullname", {.required = true, .max = 255, .requiredCode = "ERR_FULLNAME_REQUIRED"});
+  const auto username = in.text("username").value_or("");
+  for (const auto& code : usernameRule(username)) in.fail("username", code);
+  const auto email = readEmail(in);
+  const auto role = readRole(in).value_or("EMPLOYEE");
+  in.check();
+  if (rank(role) > rank(p.role)) refuse("ERR_ROLE_ABOVE_YOUR_OWN");
+
+  auto c = d.db.lease();
+  db::Tx tx(c);
+  if (users::usernameTaken(c, username)) conflict("ERR_USERNAME_ALREADY_EXISTS");
+  if (email && users::emailTaken(c, *email)) conflict("ERR_EMAIL_ALREADY_EXISTS");
+  const auto inviter = users::byId(c, p.userId);
+  const auto workspace = c.queryOne("SELECT name FROM accounts WHERE id = :id", {{"id", p.accountId}});
+  const auto language = inviter ? inviter->text("language") : std::string("fr");
+  const auto uuid = newUuid();
+  std::int64_t id = 0;
+  try {
+    id = users::insert(c, NewUser{p.accountId, username, email, *fullname, std::nullopt, role, false, language, false}, uuid);
+  } catch (const db::UniqueViolation&) {
+    conflict(email ? "ERR_EMAIL_ALREADY_EXISTS" : "ERR_USERNAME_ALREADY_EXISTS");
+  }
+  if (email) {
+    // The link verifies the address and leads on to choosing a password.
+    const auto raw = crypto::randomToken(20);
+    tokens::insert(c, id, "VERIFICATION", raw, nowMs() + kInvitationLifetime);
+    const auto inviterName = inviter ? inviter->optText("fullname").value_or(inviter->text("username")) : std::string();
+    d.mail.enqueue(c, p.accountId,
+                   invitationEmail(*email, *fullname, language, verifyLink(d.publicUrl, raw), inviterName,
+                                   workspace ? workspace->text("name") : std::string("Ferrovex")));
+  }
+  tx.commit();
+  d.mail.notify();
+  auto out = users::toJson(*users::byId(c, id));
+  return out;
+}
+
+json::object update(AuthDeps& d, const http::Principal& p, const std::string& uuid, const json::value& body, bool partial) {
+  auto c = d.db.lease();
+  const auto target = member(c, p, uuid);
+  const bool self = target.integer("id") == p.userId;
+  if (!self && !manages(p, target)) refuse("ERR_FORBIDDEN");
+
+  BodyReader in(body);
+  auto fullname = target.optText("fullname").value_or("");
+  if (!partial || in.has("fullname"))
+    fullname = in.text("fullname", {.required = true, .max = 255, .requiredCode = "ERR_FULLNAME_REQUIRED"}).value_or("");
+  auto email = target.optText("email");
+  if (!partial || in.has("email")) email = readEmail(in);
+  auto role = target.text("permission_flags");
+  if (const auto asked = readRole(in)) role = *asked;
+  std::optional<std::string> preferences = target.optText("preferences");
+  if (const auto* prefs = in.raw("preferences")) {
+    if (prefs->is_object()) preferences = json::serialize(*prefs);
+    else in.fail("preferences", "ERR_PREFERENCES_INVALID_TYPE_OBJECT");
+  }
+  const auto password = in.text("password", {.trim = false});
+  if (password) requirePassword(in, *password);
+  in.check();
+
+  if (role != target.text("permission_flags")) {
+    // Changing a role takes the right to manage that user, and gives no more than one's own.
+    if (self) refuse("ERR_CANNOT_CHANGE_OWN_ROLE");
+    if (rank(role) > rank(p.role)) refuse("ERR_ROLE_ABOVE_YOUR_OWN");
+    if (target.text("permission_flags") == "FULL_ADMIN" && users::countWithRole(c, p.accountId, "FULL_ADMIN") <= 1)
+      conflict("ERR_LAST_FULL_ADMIN");
+  }
+  std::optional<std::string> hash;
+  if (password) hash = hashPassword(*password, d.cost);
+
+  db::Tx tx(c);
+  if (email && email != target.optText("email") && users::emailTaken(c, *email)) conflict("ERR_EMAIL_ALREADY_EXISTS");
+  try {
+    users::update(c, target.integer("id"), fullname, email, role, preferences);
+  } catch (const db::UniqueViolation&) {
+    conflict("ERR_EMAIL_ALREADY_EXISTS");
+  }
+  if (hash) {
+    users::setPassword(c, target.integer("id"), *hash);
+    // Other sessions of that user end; one's own current session goes on.
+    for (const auto& s : c.query("SELECT id FROM sessions WHERE user_id = :user AND revoked_at IS NULL",
+                                 {{"user", target.integer("id")}}))
+      if (s.integer("id") != p.sessionId) sessions::revoke(c, s.integer("id"));
+  }
+  tx.commit();
+  return users::toJson(*users::byId(c, target.integer("id")));
+}
+
+void remove(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+  const auto target = member(c, p, uuid);
+  if (target.integer("id") == p.userId) refuse("ERR_CANNOT_REMOVE_SELF");
+  if (!manages(p, target)) refuse("ERR_FORBIDDEN");
+  db::Tx tx(c);
+  if (target.text("permission_flags") == "FULL_ADMIN" && users::countWithRole(c, p.accountId, "FULL_ADMIN") <= 1)
+    conflict("ERR_LAST_FULL_ADMIN");
+  users::softDelete(c, target.integer("id"));
+  sessions::revokeAllOf(c, target.integer("id"));
+  tx.commit();
+}
+
+json::object setPicture(db::Conn& c, FileStore& files, const http::Principal& p, const std::string& uuid,
+                        const http::Form& form) {
+  const auto target = member(c, p, uuid);
+  if (target.integer("id") != p.userId && !manages(p, target)) refuse("ERR_FORBIDDEN");
+  const auto* file = form.file("file");
+  if (!file) file = form.file("image");
+  if (!file) invalid("file", "ERR_FILE_REQUIRED");
+  const auto picture = inspectPicture(file->data);
+  if (!picture) invalid("file", "ERR_IMAGE_INVALID");
+  if (picture->width < 200 || picture->height < 200) invalid("file", "ERR_IMAGE_TOO_SMALL");
+  const auto name = files.put(p.accountUuid + "/profiles", picture->extension, file->data);
+  users::setProfileUrl(c, target.integer("id"), "/media/" + name);
+  // The previous picture goes once the new one is in place.
+  if (const auto old = target.optText("profile_url"); old && old->rfind("/media/", 0) == 0) files.remove(old->substr(7));
+  return users::toJson(*users::byId(c, target.integer("id")));
+}
+
+json::object deletionStats(db::Conn& c, const http::Principal& p) {
+  if (p.role != "FULL_ADMIN") refuse("ERR_FORBIDDEN");
+  auto count = [&](const char* sql) { return c.queryOne(sql, {{"account", p.accountId}})->integer("n"); };
+  return json::object{
+      {"users", count("SELECT COUNT(*) AS n FROM users WHERE account_id = :account AND deleted_at IS NULL")},
+      {"customers", count("SELECT COUNT(*) AS n FROM customers WHERE account_id = :account")},
+      {"mechs", count("SELECT COUNT(*) AS n FROM vehicles WHERE account_id = :account")},
+      {"worksheets", 0},
+      {"invoices", 0},
+      {"products", 0},
+      {"services", 0},
+  };
+}
+
+void deleteWorkspace(db::Conn& c, FileStore& files, const http::Principal& p) {
+  if (p.role != "FULL_ADMIN") refuse("ERR_FORBIDDEN");
+  db::Tx tx(c);
+  // Every record of the workspace hangs off its account and goes with it.
+  c.exec("DELETE FROM accounts WHERE id = :id", {{"id", p.accountId}});
+  tx.commit();
+  if (!files.removeFolder(p.accountUuid)) spdlog::warn("files of workspace {} could not all be removed", p.accountUuid);
+}
+
+}  // namespace fx::auth::team

@@ -1,0 +1,25 @@
+#pragma once
+// The people of a workspace: invitations, profiles, passwords, pictures, removals, and the deletion of
+// the whole workspace. Who may do what: a user manages themselves; administrators manage other users
+// whose role is not above their own; nobody raises their own role; a workspace always keeps one
+// FULL_ADMIN; only a FULL_ADMIN deletes the workspace.
+#include "auth/service.h"
+#include "core/file_store.h"
+#include "core/json.h"
+#include "http/multipart.h"
+
+namespace fx::auth::team {
+
+json::object list(db::Conn& c, std::int64_t accountId);
+json::object get(db::Conn& c, const http::Principal& p, const std::string& uuid);
+json::object invite(AuthDeps& d, const http::Principal& p, const json::value& body);
+// The whole record (PUT) or some fields (PATCH); a password in the body is changed too.
+json::object update(AuthDeps& d, const http::Principal& p, const std::string& uuid, const json::value& body, bool partial);
+void remove(db::Conn& c, const http::Principal& p, const std::string& uuid);
+json::object setPicture(db::Conn& c, FileStore& files, const http::Principal& p, const std::string& uuid,
+                        const http::Form& form);
+json::object deletionStats(db::Conn& c, const http::Principal& p);
+// Every record and file of the caller's workspace, and nothing of any other.
+void deleteWorkspace(db::Conn& c, FileStore& files, const http::Principal& p);
+
+}  // namespace fx::auth::team

@@ -1,0 +1,7 @@
+#pragma once
+#include "app/services.h"
+#include "http/router.h"
+
+namespace fx::updates {
+void registerRoutes(http::Router& r, app::Services& s);
+}  // namespace fx::updates

@@ -1,0 +1,197 @@
+// The people of a workspace: who may invite, edit, change roles, remove and delete the workspace;
+// invitations through e-mail; profile pictures; the deletion of a workspace and nothing else.
+#include "support/test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fx::test {
+namespace {
+
+std::string message(const HttpResult& r) { return r.body.empty() ? "" : std::string(r.json().at("message").as_string()); }
+
+// A workspace with its owner (FULL_ADMIN), an administrator and an employee.
+struct Team {
+  Session owner, admin, employee;
+};
+
+Team team(TestServer& s, const std::string& prefix) {
+  Team t;
+  t.owner = s.newAccount(prefix + "-owner@example.com");
+  t.admin = s.addMember(t.owner, prefix + "-admin@example.com", "ADMINISTRATOR");
+  t.employee = s.addMember(t.owner, prefix + "-employee@example.com", "EMPLOYEE");
+  return t;
+}
+
+TEST(TeamHttp, RoleByActionTable) {
+  TestServer s;
+  auto& h = s.http();
+  struct Case { std::string actor, action; long status; };
+  const Case cases[] = {
+      {"EMPLOYEE", "invite", 403},       {"ADMINISTRATOR", "invite", 201},       {"FULL_ADMIN", "invite", 201},
+      {"EMPLOYEE", "invite-owner", 403}, {"ADMINISTRATOR", "invite-owner", 403}, {"FULL_ADMIN", "invite-owner", 201},
+      {"EMPLOYEE", "edit-other", 403},   {"ADMINISTRATOR", "edit-other", 200},   {"FULL_ADMIN", "edit-other", 200},
+      {"EMPLOYEE", "edit-self", 200},    {"ADMINISTRATOR", "edit-self", 200},    {"FULL_ADMIN", "edit-self", 200},
+      {"EMPLOYEE", "raise-self", 403},   {"ADMINISTRATOR", "raise-self", 403},   {"FULL_ADMIN", "demote-self", 403},
+      {"EMPLOYEE", "delete-other", 403}, {"ADMINISTRATOR", "delete-other", 204}, {"FULL_ADMIN", "delete-other", 204},
+      {"ADMINISTRATOR", "delete-owner", 403}, {"FULL_ADMIN", "delete-self", 403}, {"ADMINISTRATOR", "delete-self", 403},
+      {"EMPLOYEE", "delete-workspace", 403}, {"ADMINISTRATOR", "delete-workspace", 403},
+      {"EMPLOYEE", "stats", 403},        {"FULL_ADMIN", "stats", 200},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actor + " " + c.action);
+    const auto t = team(s, "t" + std::to_string(n++));
+    const auto& actor = c.actor == "EMPLOYEE" ? t.employee : c.actor == "ADMINISTRATOR" ? t.admin : t.owner;
+    const auto& other = c.actor == "EMPLOYEE" ? t.admin : t.employee;
+    auto record = [&](const Session& who, const char* role) {
+      return json::object{{"fullname", "Renamed"}, {"email", who.email}, {"permissionFlags", role}};
+    };
+    HttpResult r;
+    if (c.action == "invite" || c.action == "invite-owner")
+      r = h.post("/users/invite", {{"fullname", "New Person"}, {"username", "new" + std::to_string(n)},
+                                   {"email", nullptr}, {"permissionFlags", c.action == "invite" ? "EMPLOYEE" : "FULL_ADMIN"}},
+                 actor.auth());
+    else if (c.action == "edit-other") r = h.put("/users/" + other.userUuid, record(other, c.actor == "EMPLOYEE" ? "ADMINISTRATOR" : "EMPLOYEE"), actor.auth());
+    else if (c.action == "edit-self") r = h.put("/users/" + actor.userUuid, record(actor, c.actor.c_str()), actor.auth());
+    else if (c.action == "raise-self") r = h.patch("/users/" + actor.userUuid, {{"permissionFlags", "FULL_ADMIN"}}, actor.auth());
+    else if (c.action == "demote-self") r = h.patch("/users/" + actor.userUuid, {{"permissionFlags", "EMPLOYEE"}}, actor.auth());
+    else if (c.action == "delete-other") r = h.del("/users/" + other.userUuid, actor.auth());
+    else if (c.action == "delete-owner") r = h.del("/users/" + t.owner.userUuid, actor.auth());
+    else if (c.action == "delete-self") r = h.del("/users/" + actor.userUuid, actor.auth());
+    else if (c.action == "delete-workspace") r = h.del("/accounts/delete", actor.auth());
+    else if (c.action == "stats") r = h.get("/accounts/deletion-stats", actor.auth());
+    EXPECT_EQ(r.status, c.status) << r.body;
+  }
+}
+
+TEST(TeamHttp, RefusalsKeepEverythingAsItWas) {
+  TestServer s;
+  auto& h = s.http();
+  const auto t = team(s, "x");
+  // The only FULL_ADMIN cannot be demoted by anyone, nor leave the workspace without one.
+  EXPECT_EQ(h.patch("/users/" + t.owner.userUuid, {{"permissionFlags", "EMPLOYEE"}}, t.admin.auth()).status, 403);
+  EXPECT_EQ(h.get("/users/" + t.owner.userUuid, t.owner.auth()).json().at("permissionFlags").as_string(), "FULL_ADMIN");
+  const auto second = s.addMember(t.owner, "second-owner@example.com", "FULL_ADMIN");
+  EXPECT_EQ(h.patch("/users/" + second.userUuid, {{"permissionFlags", "EMPLOYEE"}}, t.owner.auth()).status, 200);
+  EXPECT_EQ(message(h.patch("/users/" + t.owner.userUuid, {{"permissionFlags", "EMPLOYEE"}}, t.owner.auth())), "ERR_CANNOT_CHANGE_OWN_ROLE");
+
+  struct Case { json::object body; std::string code; };
+  const Case invalid[] = {
+      {{{"fullname", ""}, {"username", "okname"}}, "ERR_FULLNAME_REQUIRED"},
+      {{{"fullname", "A"}, {"username", "jo"}}, "ERR_USERNAME_LENGTH"},
+      {{{"fullname", "A"}, {"username", "1john"}}, "ERR_USERNAME_START_WITH_NUMBER"},
+      {{{"fullname", "A"}, {"username", "john.doe"}}, "ERR_USERNAME_INVALID_CHARS"},
+      {{{"fullname", "A"}, {"username", "okname"}, {"email", "nope"}}, "ERR_INVALID_EMAIL"},
+      {{{"fullname", "A"}, {"username", "okname"}, {"permissionFlags", "GOD"}}, "ERR_PERMISSIONFLAGS_INVALID_ENUM"},
+      {{{"fullname", "A"}, {"username", t.employee.username}}, "ERR_USERNAME_ALREADY_EXISTS"},
+      {{{"fullname", "A"}, {"username", "okname"}, {"email", t.employee.email}}, "ERR_EMAIL_ALREADY_EXISTS"},
+  };
+  for (const auto& c : invalid) EXPECT_EQ(message(h.post("/users/invite", c.body, t.owner.auth())), c.code);
+  EXPECT_EQ(message(h.patch("/users/" + t.employee.userUuid, {{"password", "abcdef"}}, t.employee.auth())), "ERR_PASSWORD_SPECIAL_CHAR");
+  EXPECT_EQ(h.get("/users", t.owner.auth()).json().at("items").as_array().size(), 4u);
+
+  // Another workspace's people are out of reach.
+  const auto stranger = s.newAccount("stranger@example.com");
+  for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+           {"GET", "/users/" + t.employee.userUuid}, {"DELETE", "/users/" + t.employee.userUuid}})
+    EXPECT_EQ(h.request(method, path, "", stranger.auth()).status, 404);
+  EXPECT_EQ(h.put("/users/" + t.employee.userUuid, {{"fullname", "x"}}, stranger.auth()).status, 404);
+  EXPECT_EQ(h.get("/users", stranger.auth()).json().at("items").as_array().size(), 1u);
+}
+
+TEST(TeamHttp, InvitationSetPasswordSignIn) {
+  TestServer s;
+  auto& h = s.http();
+  const auto owner = s.newAccount("owner@example.com");
+  auto r = h.post("/users/invite", {{"fullname", "Jean-Pierre Tremblay"}, {"username", "jptremblay"},
+                                    {"email", "JP@Example.com"}, {"permissionFlags", "EMPLOYEE"}}, owner.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  const std::string uuid(r.json().at("uuid").as_string());
+  EXPECT_FALSE(r.json().at("verified").as_bool());
+
+  const auto mail = s.waitForMail("jp@example.com");
+  EXPECT_NE(mail.find("Jean-Pierre Tremblay"), std::string::npos);
+  r = h.get("/users/verify/" + TestServer::linkToken(mail));
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_TRUE(r.json().at("needsPassword").as_bool());
+  const std::string reset(r.json().at("passwordResetToken").as_string());
+  EXPECT_EQ(h.put("/users/reset-password/" + reset, {{"password", "Atelier9!"}}).status, 200);
+  const auto jp = s.signIn("jptremblay", "Atelier9!");
+  EXPECT_EQ(jp.accountUuid, owner.accountUuid);
+
+  // The owner changes the employee's role; the employee's password change ends their other sessions.
+  EXPECT_EQ(h.patch("/users/" + uuid, {{"permissionFlags", "ADMINISTRATOR"}}, owner.auth()).json().at("permissionFlags").as_string(),
+            "ADMINISTRATOR");
+  const auto otherDevice = s.signIn("jp@example.com", "Atelier9!");
+  EXPECT_EQ(h.patch("/users/" + uuid, {{"password", "Nouveau7$"}}, jp.auth()).status, 200);
+  EXPECT_EQ(h.get("/auth/validate", jp.auth()).status, 200);
+  EXPECT_EQ(h.get("/auth/validate", otherDevice.auth()).status, 401);
+
+  // Removed: signed out, and gone from the list.
+  EXPECT_EQ(h.del("/users/" + uuid, owner.auth()).status, 204);
+  EXPECT_EQ(h.get("/auth/validate", jp.auth()).status, 401);
+  EXPECT_EQ(h.post("/auth", {{"username", "jptremblay"}, {"password", "Nouveau7$"}}).status, 400);
+  EXPECT_EQ(h.get("/users", owner.auth()).json().at("items").as_array().size(), 1u);
+}
+
+std::string picture(const std::filesystem::path& dir, const std::string& size) {
+  const auto file = dir / ("p" + size + ".jpg");
+  std::system(("convert -size " + size + " xc:steelblue " + file.string() + " >/dev/null 2>&1").c_str());
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(TeamHttp, PicturesAndWorkspaceDeletion) {
+  TestServer s;
+  auto& h = s.http();
+  const auto a = team(s, "a");
+  const auto b = team(s, "b");
+  const auto dir = s.dataDir() / "pictures";
+  std::filesystem::create_directories(dir);
+  const auto good = picture(dir, "400x300");
+
+  auto r = h.postFile("/upload/" + a.employee.userUuid + "/profile", "file", "me.jpg", good, "image/jpeg", a.employee.auth());
+  ASSERT_EQ(r.status, 200) << r.body;
+  const std::string url(r.json().at("profileUrl").as_string());
+  ASSERT_EQ(url.rfind("/media/", 0), 0u);
+  EXPECT_EQ(h.get(url).body, good);  // served back without a token
+  EXPECT_EQ(message(h.postFile("/upload/" + a.employee.userUuid + "/profile", "file", "x.jpg", picture(dir, "199x300"),
+                               "image/jpeg", a.employee.auth())), "ERR_IMAGE_TOO_SMALL");
+  EXPECT_EQ(message(h.postFile("/upload/" + a.employee.userUuid + "/profile", "file", "x.jpg", "<svg/>", "image/jpeg",
+                               a.employee.auth())), "ERR_IMAGE_INVALID");
+  EXPECT_EQ(h.postFile("/upload/" + a.admin.userUuid + "/profile", "file", "x.jpg", good, "image/jpeg", a.employee.auth()).status, 403);
+  EXPECT_EQ(h.postFile("/upload/" + a.employee.userUuid + "/profile", "file", "x.jpg", good, "image/jpeg", b.owner.auth()).status, 404);
+  // A new picture replaces the old one.
+  r = h.postFile("/upload/" + a.employee.userUuid + "/profile", "file", "me2.jpg", good, "image/jpeg", a.owner.auth());
+  EXPECT_EQ(h.get(url).status, 404);
+  const auto bPicture = h.postFile("/upload/" + b.owner.userUuid + "/profile", "file", "b.jpg", good, "image/jpeg", b.owner.auth())
+                            .json().at("profileUrl").as_string();
+
+  h.post("/customers", {{"fullname", "Client A"}, {"mobile", "5145550001"}}, a.owner.auth());
+  h.post("/customers", {{"fullname", "Client B"}, {"mobile", "5145550001"}}, b.owner.auth());
+  h.post("/views", {{"name", "B view"}, {"route", "/"}}, b.owner.auth());
+  const auto stats = h.get("/accounts/deletion-stats", a.owner.auth()).json();
+  EXPECT_EQ(stats.at("users").as_int64(), 3);
+  EXPECT_EQ(stats.at("customers").as_int64(), 1);
+
+  EXPECT_EQ(h.del("/accounts/delete", a.owner.auth()).status, 204);
+  EXPECT_EQ(h.get("/auth/validate", a.owner.auth()).status, 401);
+  EXPECT_EQ(h.get("/auth/validate", a.employee.auth()).status, 401);
+  EXPECT_FALSE(std::filesystem::exists(s.dataDir() / "media" / a.owner.accountUuid));
+  // The other workspace keeps everything.
+  EXPECT_EQ(h.get("/customers", b.owner.auth()).json().at("items").as_array().size(), 1u);
+  EXPECT_EQ(h.get("/views", b.owner.auth()).json().as_array().size(), 1u);
+  EXPECT_EQ(h.get("/users", b.owner.auth()).json().at("items").as_array().size(), 3u);
+  EXPECT_EQ(h.get(std::string(bPicture)).status, 200);
+  // The deleted workspace's addresses can sign up again.
+  EXPECT_EQ(h.post("/users", {{"fullname", "Again"}, {"email", a.owner.email}, {"password", "Secret1!"}}).status, 201);
+}
+
+}  // namespace
+}  // namespace fx::test
