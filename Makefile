@@ -26,7 +26,7 @@ client: deps
 build: server client
 
 run: build
-	@scripts/run
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/src/ferrovex ]; then scripts/run-desktop; else scripts/run; fi
 
 test: deps
 	@scripts/run-tests

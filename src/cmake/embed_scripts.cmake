@@ -1,0 +1,15 @@
+# Writes a header holding the page scripts as string constants.
+#   cmake -DOUT=header.h -DSCRIPTS="kName=file.js|kOther=other.js" -P embed_scripts.cmake
+set(text "// Generated from src/platform/scripts: do not edit.\n#pragma once\n#include <string_view>\n\nnamespace fx::shell::scripts {\n")
+string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
+foreach(pair ${SCRIPTS})
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  file(READ "${file}" source)
+  string(APPEND text "inline constexpr std::string_view ${name} = R\"__script__(${source})__script__\";\n")
+endforeach()
+string(APPEND text "}  // namespace fx::shell::scripts\n")
+file(WRITE "${OUT}.tmp" "${text}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
