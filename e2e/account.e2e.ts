@@ -32,7 +32,7 @@ describe('a new workshop owner', () => {
     await page.waitForURL('**/verify-email?signup=1');
     await page.getByText('Almost there!').waitFor();
 
-    const link = verificationLink(server, email);
+    const link = await verificationLink(server, email);
     await page.goto(link);
     expect(await page.getByLabel('Verification code').inputValue()).toBe(new URL(link).searchParams.get('t'));
     await page.getByTestId('verify-submit').click();

@@ -1,5 +1,5 @@
 // What the browser scenarios share: the real server, a headless Chromium, accounts made the way a user makes them.
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { CHROMIUM, startServer, WEB_ROOT, type RunningServer } from './support/processes.mjs';
@@ -12,17 +12,23 @@ export const launchBrowser = (): Promise<Browser> => chromium.launch(CHROMIUM);
 export const newContext = (browser: Browser, extra: Parameters<Browser['newContext']>[0] = {}): Promise<BrowserContext> =>
   browser.newContext({ serviceWorkers: 'block', ...extra });
 
-/** The verification link of the newest e-mail sent to an address. */
-export function verificationLink(server: RunningServer, email: string): string {
+/** The verification link of the newest e-mail sent to an address; mail leaves through a queue, so it is awaited. */
+export async function verificationLink(server: RunningServer, email: string, timeoutMs = 10_000): Promise<string> {
   const outbox = join(server.dataDir, 'outbox');
-  const mails = readdirSync(outbox)
-    .filter((f) => f.endsWith('.eml'))
-    .sort()
-    .map((f) => readFileSync(join(outbox, f), 'utf8'))
-    .filter((m) => m.includes(`To: ${email}`));
-  const link = mails.at(-1)?.match(/https?:\/\/\S+\/verify-email\?t=[A-Za-z0-9_-]+/)?.[0];
-  if (!link) throw new Error(`no verification e-mail for ${email}`);
-  return link;
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const mails = existsSync(outbox)
+      ? readdirSync(outbox)
+          .filter((f) => f.endsWith('.eml'))
+          .sort()
+          .map((f) => readFileSync(join(outbox, f), 'utf8'))
+          .filter((m) => m.includes(`To: ${email}`))
+      : [];
+    const link = mails.at(-1)?.match(/https?:\/\/\S+\/verify-email\?t=[A-Za-z0-9_-]+/)?.[0];
+    if (link) return link;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`no verification e-mail for ${email}`);
 }
 
 async function call(server: RunningServer, method: string, path: string, body?: unknown, token?: string) {
@@ -46,7 +52,7 @@ export interface Account {
 export async function createVerifiedAccount(server: RunningServer, language = 'en'): Promise<Account> {
   const account = { fullname: 'Sam Garage', email: `sam.${Date.now()}.${Math.floor(Math.random() * 1e6)}@example.com`, password: 'wrench42!' };
   await call(server, 'POST', '/users', { ...account, newsletterOptin: false, language });
-  const token = new URL(verificationLink(server, account.email)).searchParams.get('t')!;
+  const token = new URL(await verificationLink(server, account.email)).searchParams.get('t')!;
   await call(server, 'GET', `/users/verify/${token}`);
   return account;
 }

@@ -40,7 +40,8 @@ describe('saved views', () => {
     await nav.getByRole('button', { name: 'Add a view' }).click();
     const dialog = page.getByRole('dialog');
     await dialog.getByText('Save this page with its current filters and display options for quick access from the menu.').waitFor();
-    expect(await dialog.getByTestId('view-route').innerText()).toMatch(/\/customers\s+\+ 1 parameter\(s\)/);
+    // The customer list's visible columns are captured with the URL's parameter.
+    expect(await dialog.getByTestId('view-route').innerText()).toMatch(/\/customers\s+\+ 2 parameter\(s\)/);
     expect(await dialog.getByTestId('view-save').isDisabled()).toBe(true);
     await dialog.getByTestId('view-name').fill('Business customers');
     await dialog.locator('#fx-view-pinned').check();
@@ -49,7 +50,7 @@ describe('saved views', () => {
     expect((await created).status()).toBe(201);
     await page.getByText('View created').waitFor();
     await dialog.waitFor({ state: 'detached' });
-    expect(await serverViews(page)).toMatchObject([{ name: 'Business customers', route: '/customers', params: { type: 'BUSINESS' }, pinned: true }]);
+    expect(await serverViews(page)).toMatchObject([{ name: 'Business customers', route: '/customers', params: { type: 'BUSINESS', visibleColumns: ['company', 'fullname', 'mobile', 'type'] }, pinned: true }]);
     const entry = nav.getByTestId('nav-view');
     expect(await entry.locator('i').first().getAttribute('class')).toContain('pi-thumbtack');
 
@@ -67,7 +68,7 @@ describe('saved views', () => {
 
     await page.goto(`${server.url}/invoices`);
     await nav.getByRole('button', { name: 'Companies', exact: true }).click();
-    await page.waitForURL('**/customers?type=BUSINESS');
+    await page.waitForURL(/\/customers\?.*type=BUSINESS/);
 
     await entry.hover();
     await entry.getByTestId('nav-view-menu').click();

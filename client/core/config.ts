@@ -6,4 +6,5 @@ export const SUPPORT_EMAIL: string = import.meta.env.VITE_SUPPORT_EMAIL || 'supp
 export const PUBLIC_SITE_URL = 'https://ferrovex.app';
 export const TERMS_URL = 'https://ferrovex.app/terms';
 export const PRIVACY_URL = 'https://ferrovex.app/privacy';
-export const DOWNLOAD_URL = 'https://ferrovex.app/download';
+/** Where the program can be downloaded again when it cannot restart itself into an update. */
+export const DOWNLOAD_URL: string = import.meta.env.VITE_DOWNLOAD_URL || 'https://ferrovex.app/download';

@@ -1,12 +1,13 @@
 import { getSDK, initSDK } from '../api/sdk';
 import { changeLanguage } from '../i18n/language';
-import { supportsOfflineWorker } from '../platform';
+import { supportsOfflineWorker, supportsUpdates } from '../platform';
 import { accessCheck } from '../router/accessCheck';
 import { isPrintPath } from '../router/routes';
 import { reportError } from '../session/reportError';
 import { useAuth } from '../session/useAuth';
 import { useAppState } from '../stores/app';
 import { registerOfflineWorker } from '../offline/registerOfflineWorker';
+import { scheduleUpdateChecks } from '../updates/updates';
 import { cleanToken } from './cleanToken';
 import { sdkConfig } from './sdkConfig';
 
@@ -26,6 +27,7 @@ export async function boot(): Promise<void> {
     if (supportsOfflineWorker() && !isPrintPath(window.location.pathname)) {
       registerOfflineWorker().catch(() => undefined);
     }
+    if (supportsUpdates()) scheduleUpdateChecks();
 
     await initSDK(sdkConfig);
     app.initialized = true;

@@ -41,6 +41,21 @@ describe('notifications', () => {
     expect(notifications).toHaveLength(0);
   });
 
+  it('tells its owner when the user closes it, but not when it expires', async () => {
+    const stack = mount(ToastStack);
+    const closedByUser = vi.fn();
+    const expired = vi.fn();
+    toast({ title: 'expires', duration: 1000, onClose: expired });
+    toast({ title: 'closed', duration: 0, onClose: closedByUser });
+    vi.advanceTimersByTime(1000);
+    await stack.vm.$nextTick();
+    await stack.get('[aria-label="Close"]').trigger('click');
+    expect(notifications).toHaveLength(0);
+    expect(closedByUser).toHaveBeenCalledOnce();
+    expect(expired).not.toHaveBeenCalled();
+    stack.unmount();
+  });
+
   it('pauses while the pointer is over it: with 1 s left, leaving after 10 s removes it 1 s later', async () => {
     const stack = mount(ToastStack);
     toast({ title: 'saved', duration: 3000 });

@@ -11,6 +11,10 @@ export interface ToastOptions {
   duration?: number;
   action?: { label: string; onClick: () => void };
   closable?: boolean;
+  /** Called when the user closes it (not when it expires or is removed by code). */
+  onClose?: () => void;
+  /** Share of a task done, from 0 to 1, drawn as a bar. */
+  progress?: number;
 }
 
 export interface Toast extends Required<Pick<ToastOptions, 'type' | 'duration' | 'closable'>>, Omit<ToastOptions, 'type' | 'duration' | 'closable'> {
@@ -56,6 +60,19 @@ export function removeToast(id: string): void {
   timers.delete(id);
   const index = notifications.findIndex((n) => n.id === id);
   if (index >= 0) notifications.splice(index, 1);
+}
+
+/** The user closes it. */
+export function dismissToast(id: string): void {
+  const item = notifications.find((n) => n.id === id);
+  removeToast(id);
+  item?.onClose?.();
+}
+
+/** Changes a shown notification's progress. */
+export function setToastProgress(id: string, progress: number): void {
+  const item = notifications.find((n) => n.id === id);
+  if (item) item.progress = progress;
 }
 
 /** Stops the countdown, keeping the time left. */

@@ -49,6 +49,52 @@ export async function restartApp(): Promise<void> {
   else window.location.reload();
 }
 
+/** Progress of an update's download, as the shell reports it. */
+export type UpdateProgress =
+  | { event: 'Started'; data: { contentLength: number | null } }
+  | { event: 'Progress'; data: { chunkLength: number } }
+  | { event: 'Finished' };
+
+/** A newer version the shell's updater found; the shell holds it until it is installed or closed. */
+export interface AppUpdate {
+  available: true;
+  currentVersion: string;
+  version: string;
+  date: string | null;
+  body: string | null;
+  rawJson: unknown;
+  /** Downloads, verifies and installs it; rejects when any step fails and nothing was installed. */
+  downloadAndInstall(onProgress?: (progress: UpdateProgress) => void): Promise<void>;
+  /** Releases the shell's hold on it. */
+  close(): Promise<void>;
+}
+
+type UpdateMetadata = Omit<AppUpdate, 'downloadAndInstall' | 'close'> & { rid: number };
+
+/** Only the desktop program updates itself. */
+export function supportsUpdates(): boolean {
+  return bridge() !== undefined;
+}
+
+/** Asks the shell's updater for a newer version: null when there is none (always on the web); rejects when the check fails. */
+export async function checkForUpdate(): Promise<AppUpdate | null> {
+  const shell = bridge();
+  if (!shell) return null;
+  const found = (await shell.invoke('update_check')) as UpdateMetadata | null;
+  if (!found) return null;
+  const { rid, ...metadata } = found;
+  return {
+    ...metadata,
+    async downloadAndInstall(onProgress) {
+      // The shell turns a function among the arguments into a channel it reports on.
+      await shell.invoke('update_download_and_install', { rid, ...(onProgress ? { onProgress } : {}) });
+    },
+    async close() {
+      await shell.invoke('update_close', { rid });
+    },
+  };
+}
+
 /** True when the web edition runs as an installed web app. */
 export function isStandaloneWebApp(): boolean {
   return !bridge() && typeof window.matchMedia === 'function' && window.matchMedia('(display-mode: standalone)').matches;

@@ -1,0 +1,73 @@
+// The customer requests. Views and records call these; none of them call the API helper directly.
+import { api, dataOf } from '../core/api/api';
+import { renderListQuery, type ListQuery, type PagedList } from '../core/api/listQuery';
+import { formatPhoneService } from '../core/phone/phone';
+import type { Plain } from '../core/records/BaseObj';
+
+export interface CustomerRecord extends Plain {
+  uuid?: string;
+  fullname?: string;
+  email?: string | null;
+  mobile?: string;
+  taxId?: string | null;
+  type?: string | null;
+  address?: Plain | null;
+  addresses?: Plain[];
+}
+
+const path = (uuid: string | undefined): string => {
+  if (!uuid) throw new Error('Customer UUID is required');
+  return `/customers/${encodeURIComponent(uuid)}`;
+};
+
+const SERVER_KEYS = ['id', 'accountId', 'uuid', 'createdAt', 'updatedAt'];
+const without = (record: Plain | null | undefined, keys: string[]): Plain =>
+  Object.fromEntries(Object.entries(record ?? {}).filter(([key]) => !keys.includes(key)));
+
+/** What a create or an update sends: the record without the server's keys, with its address. */
+function payload(customer: Plain, address: Plain | null | undefined, keepAddressId: boolean): Plain {
+  const body = without(customer, [...SERVER_KEYS, 'address', 'addresses']);
+  return {
+    ...body,
+    email: body.email || null,
+    taxId: body.taxId || null,
+    address: without(address, keepAddressId ? ['createdAt', 'updatedAt'] : ['id', 'createdAt', 'updatedAt']),
+  };
+}
+
+export async function getCustomer(uuid: string | undefined): Promise<CustomerRecord> {
+  const customer = dataOf(await api.get<CustomerRecord>(path(uuid)));
+  return { ...customer, mobile: formatPhoneService(customer.mobile) };
+}
+
+export async function getCustomerAddresses(uuid: string | undefined): Promise<Plain[]> {
+  return dataOf(await api.get<Plain[]>(`${path(uuid)}/addresses`)) ?? [];
+}
+
+/** The customer and all its addresses, read together. */
+export async function getCustomerWithAddresses(uuid: string | undefined): Promise<CustomerRecord> {
+  const [customer, addresses] = await Promise.all([getCustomer(uuid), getCustomerAddresses(uuid)]);
+  return { ...customer, addresses };
+}
+
+export async function createCustomer(customer: Plain, address: Plain | null | undefined): Promise<CustomerRecord> {
+  return dataOf(await api.post<CustomerRecord>('/customers', payload(customer, address, false)));
+}
+
+export async function updateCustomer(uuid: string | undefined, customer: Plain, address: Plain | null | undefined): Promise<CustomerRecord> {
+  return dataOf(await api.put<CustomerRecord>(path(uuid), payload(customer, address, true)));
+}
+
+export async function deleteCustomer(uuid: string | undefined): Promise<void> {
+  await api.delete(path(uuid));
+}
+
+/** One page of the customer list. */
+export async function getCustomerPage(query: ListQuery): Promise<PagedList<CustomerRecord>> {
+  return dataOf(await api.get<PagedList<CustomerRecord>>(`/customers${renderListQuery(query)}`));
+}
+
+/** Every customer, for the pickers. */
+export async function getAllCustomers(): Promise<CustomerRecord[]> {
+  return dataOf(await api.get<{ items: CustomerRecord[] }>('/customers'))?.items ?? [];
+}
