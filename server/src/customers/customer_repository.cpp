@@ -26,18 +26,16 @@ db::Params fieldParams(const CustomerFields& f) {
           {"key", f.mobileKey},     {"tax", f.taxId},    {"type", f.type}};
 }
 
+// Name, e-mail or company containing the text, or a mobile number containing its digits.
 void searchFilter(const db::Condition& cond, db::SqlFilter& out) {
-  std::string text;
-  for (const auto& v : cond.values) text += (text.empty() ? "" : ",") + v;
+  const auto text = cond.text();
   if (text.empty()) return;
-  const auto pattern = "%" + db::likeEscape(text) + "%";
+  auto any = out.containsAny({"c.fullname", "c.email", "a.name"}, text);
   std::string digits;
   for (char ch : text)
     if (ch >= '0' && ch <= '9') digits.push_back(ch);
-  std::string any = "(" + out.like("c.fullname", pattern) + " OR " + out.like("c.email", pattern) + " OR " +
-                    out.like("a.name", pattern);
-  if (digits.size() >= 3) any += " OR c.mobile_digits LIKE " + out.bind(db::Value("%" + digits + "%"));
-  out.add(any + ")");
+  if (digits.size() >= 3) any = "(" + any + " OR c.mobile_digits LIKE " + out.bind(db::Value("%" + digits + "%")) + ")";
+  out.add(any);
 }
 
 }  // namespace

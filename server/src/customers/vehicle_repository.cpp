@@ -51,13 +51,9 @@ void writeValues(db::Conn& c, std::int64_t vehicleId, const VehicleFields& f) {
 }
 
 void searchFilter(const db::Condition& cond, db::SqlFilter& out) {
-  std::string text;
-  for (const auto& v : cond.values) text += (text.empty() ? "" : ",") + v;
+  const auto text = cond.text();
   if (text.empty()) return;
-  const auto p = "%" + db::likeEscape(text) + "%";
-  out.add("(" + out.like("v.serial_number", p) + " OR " + out.like("v.license", p) + " OR " +
-          out.like("v.make_name", p) + " OR " + out.like("v.model_name", p) + " OR " + out.like("c.fullname", p) +
-          " OR " + out.like("v.unit", p) + ")");
+  out.add(out.containsAny({"v.serial_number", "v.license", "v.make_name", "v.model_name", "c.fullname", "v.unit"}, text));
 }
 
 }  // namespace

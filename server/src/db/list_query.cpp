@@ -115,12 +115,7 @@ void compileOne(const Condition& c, const FilterField& f, SqlFilter& out) {
     case Op::CONTAINS:
     case Op::NOT_CONTAINS:
     case Op::ENDS_WITH: {
-      const auto text = c.values.size() > 1 ? [&] {
-        std::string j;
-        for (const auto& v : c.values) j += (j.empty() ? "" : ",") + v;
-        return j;
-      }() : c.values[0];
-      const auto pattern = "%" + likeEscape(text) + (c.op == Op::ENDS_WITH ? "" : "%");
+      const auto pattern = "%" + likeEscape(c.text()) + (c.op == Op::ENDS_WITH ? "" : "%");
       const auto expr = out.like(col, pattern);
       return out.add(c.op == Op::NOT_CONTAINS ? "(" + col + " IS NULL OR NOT " + expr + ")" : expr);
     }
@@ -201,6 +196,19 @@ std::string SqlFilter::like(const std::string& expr, const std::string& pattern)
   std::string lowered = pattern;
   for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return "LOWER(" + expr + ") LIKE " + bind(Value(lowered)) + " ESCAPE '\\'";
+}
+
+std::string SqlFilter::containsAny(const std::vector<std::string>& exprs, const std::string& text) {
+  const auto pattern = "%" + likeEscape(text) + "%";
+  std::string out;
+  for (const auto& e : exprs) out += (out.empty() ? "(" : " OR ") + like(e, pattern);
+  return out + ")";
+}
+
+std::string Condition::text() const {
+  std::string out;
+  for (const auto& v : values) out += (out.empty() ? "" : ",") + v;
+  return out;
 }
 
 std::string SqlFilter::where() const {

@@ -22,6 +22,8 @@ struct Condition {
   std::string field;
   Op op = Op::IS;
   std::vector<std::string> values;  // one, or several for lists and BETWEEN
+  // The values as the text that was typed (commas put back).
+  std::string text() const;
 };
 
 class SqlFilter;
@@ -65,6 +67,8 @@ class SqlFilter {
   void add(std::string fragment) { fragments_.push_back(std::move(fragment)); }
   // Case-insensitive LIKE over an expression ("%text%" style pattern built by the caller).
   std::string like(const std::string& expr, const std::string& pattern);
+  // "(one of the expressions contains the text)", case aside; `%` and `_` in the text match themselves.
+  std::string containsAny(const std::vector<std::string>& exprs, const std::string& text);
   // " AND a AND b" (empty when nothing was added).
   std::string where() const;
   const Params& params() const { return params_; }

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace fx::test {
@@ -40,18 +41,31 @@ size_t onHeader(char* p, size_t size, size_t n, void* userp) {
   }
   return size * n;
 }
+// Sends what is set on the handle, collecting the answer.
+HttpResult perform(CURL* c, curl_slist* headers) {
+  HttpResult r;
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r.headers);
+  const auto rc = curl_easy_perform(c);
+  curl_slist_free_all(headers);
+  if (rc != CURLE_OK) throw std::runtime_error(std::string("request failed: ") + curl_easy_strerror(rc));
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  return r;
+}
 }  // namespace
 
 HttpResult HttpClient::request(const std::string& method, const std::string& path, const std::string& body,
                                std::vector<std::string> headers) {
   auto* c = static_cast<CURL*>(curl_);
   curl_easy_reset(c);
-  HttpResult r;
   const auto url = base_ + path;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   if (method == "HEAD") curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
   if (!body.empty()) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
@@ -65,23 +79,13 @@ HttpResult HttpClient::request(const std::string& method, const std::string& pat
   }
   if (!body.empty() && !hasType) list = curl_slist_append(list, "Content-Type: application/json");
   list = curl_slist_append(list, "Expect:");
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r.headers);
-  const auto rc = curl_easy_perform(c);
-  curl_slist_free_all(list);
-  if (rc != CURLE_OK) throw std::runtime_error(std::string("request failed: ") + curl_easy_strerror(rc));
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-  return r;
+  return perform(c, list);
 }
 
 HttpResult HttpClient::postFile(const std::string& path, const std::string& field, const std::string& filename,
                                 const std::string& bytes, const std::string& contentType, std::vector<std::string> headers) {
   auto* c = static_cast<CURL*>(curl_);
   curl_easy_reset(c);
-  HttpResult r;
   const auto url = base_ + path;
   curl_mime* mime = curl_mime_init(c);
   curl_mimepart* part = curl_mime_addpart(mime);
@@ -94,19 +98,8 @@ HttpResult HttpClient::postFile(const std::string& path, const std::string& fiel
   list = curl_slist_append(list, "Expect:");
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &r.headers);
-  const auto rc = curl_easy_perform(c);
-  curl_slist_free_all(list);
-  curl_mime_free(mime);
-  if (rc != CURLE_OK) throw std::runtime_error(std::string("request failed: ") + curl_easy_strerror(rc));
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-  return r;
+  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> owned(mime, curl_mime_free);
+  return perform(c, list);
 }
 
 HttpResult HttpClient::post(const std::string& path, const boost::json::value& body, std::vector<std::string> headers) {
