@@ -61,7 +61,7 @@ struct World {
     db::migrate(app->services().db);
     call("POST", "/api/users", R"({"fullname":"Fuzz","email":"fuzz@example.com","password":"Secret1!"})");
     app->services().db.lease().exec("UPDATE users SET verified = 1");
-    signIn();
+    if (!signIn()) fuzz::fail("cannot sign in to a new workspace");
     const auto view = call("POST", "/api/views", R"({"name":"Open work","route":"/worksheets"})", token);
     viewUuid = std::string(json::parse(view.body).at("uuid").as_string());
   }
@@ -82,11 +82,13 @@ struct World {
     return app->pipeline().handle(r);
   }
 
-  // An input may end the session (logout); the next runs sign in again.
-  void signIn() {
+  // An input may end the session (logout), change the password or delete the whole workspace: the
+  // next runs sign in again, or start over on a new world when that is no longer possible.
+  bool signIn() {
     const auto res = call("POST", "/api/auth", R"({"username":"fuzz@example.com","password":"Secret1!"})");
-    if (res.status != 200) fuzz::fail("cannot sign in: " + res.body);
+    if (res.status != 200) return false;
     token = std::string(json::parse(res.body).at("accessToken").as_string());
+    return true;
   }
 };
 
@@ -164,6 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (verbose)
     std::fprintf(stderr, "%s %s -> %d %.200s\n", req.method.c_str(), req.target.c_str(), res.status, res.body.c_str());
   checkAnswer(req, res);
-  if (signedIn && res.status == 401) world->signIn();
+  if (signedIn && res.status == 401 && !world->signIn()) world = std::make_unique<World>();
   return 0;
 }
