@@ -121,6 +121,10 @@ struct Database::Pool {
       *s << "PRAGMA busy_timeout = 10000";
       *s << "PRAGMA foreign_keys = ON";
       *s << "PRAGMA synchronous = NORMAL";
+      // Reads come from the file mapped into memory (shared by every connection) rather than through a
+      // read call per page, and each connection keeps a larger page cache than the 2 MB default.
+      *s << "PRAGMA mmap_size = 268435456";
+      *s << "PRAGMA cache_size = -16384";
     } else {
       s->open(*soci::factory_postgresql(), libpqConnInfo(url));
       *s << "SET client_min_messages TO WARNING";
