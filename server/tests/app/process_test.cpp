@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -41,7 +42,7 @@ Session account(ServerProcess& p, const std::filesystem::path& dir, const std::s
 }
 
 // The write paths a kill must not lose: each answer carries the new record's uuid, and `list` reads
-// the records back (an array, or pages of {items}).
+// the records back (an array, pages of {items}, or all of them as {items} whatever the page).
 struct WritePath {
   std::string create, list;
   std::function<boost::json::value(const std::string& tag)> body;
@@ -52,8 +53,9 @@ std::set<std::string> listed(HttpClient& h, const std::string& path, const std::
   for (int page = 1;; ++page) {
     const auto j = h.get(path + (path.find('?') == std::string::npos ? "?" : "&") + "page=" + std::to_string(page), auth).json();
     const auto& items = j.is_array() ? j.as_array() : j.at("items").as_array();
+    const auto before = out.size();
     for (const auto& v : items) out.insert(std::string(v.at("uuid").as_string()));
-    if (j.is_array() || items.empty()) return out;
+    if (j.is_array() || out.size() == before) return out;
   }
 }
 
@@ -77,6 +79,11 @@ TEST(Process, AcknowledgedWritesSurviveAKill) {
          }},
         {"/mechs", "/mechs?limit=100", [customer = owner.at("uuid"), type](const std::string& tag) -> boost::json::value {
            return {{"mech", {{"customerUuid", customer}, {"type", {{"id", type}}}, {"serialNumber", tag}}}};
+         }},
+        {"/users/invite", "/users",
+         [](std::string tag) -> boost::json::value {
+           std::replace(tag.begin(), tag.end(), ' ', '-');
+           return {{"fullname", tag}, {"username", tag}, {"email", tag + "@example.com"}};
          }},
     };
     acknowledged.resize(paths.size());
