@@ -20,6 +20,8 @@ using http::Response;
 
 namespace {
 
+constexpr std::int64_t kMaxScanPixels = 50'000'000;  // above the largest phone cameras'
+
 std::int64_t idParam(const Context& ctx, std::string_view name) {
   const auto& v = ctx.param(name);
   std::int64_t id = 0;
@@ -132,7 +134,10 @@ void registerRoutes(http::Router& r, app::Services& s) {
     const auto* image = form.file("image");
     if (!image) image = form.file("file");
     if (!image) invalid("image", "ERR_IMAGE_REQUIRED");
-    if (!inspectPicture(image->data)) invalid("image", "ERR_IMAGE_INVALID");
+    const auto info = inspectPicture(image->data);
+    if (!info) invalid("image", "ERR_IMAGE_INVALID");
+    // Decoding needs four bytes a pixel: a small file may declare a picture that would take gigabytes.
+    if (static_cast<std::int64_t>(info->width) * info->height > kMaxScanPixels) invalid("image", "ERR_IMAGE_TOO_LARGE");
     std::optional<ScannedVin> found;
     try {
       found = scanVin(image->data, [&cat](const std::string& vin) { return cat.decode(vin).has_value(); });

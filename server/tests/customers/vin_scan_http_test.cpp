@@ -63,6 +63,12 @@ TEST(VinScanHttp, ReadsBarcodesAndPrintedText) {
   r = h.postFile("/vin/scan", "image", "notes.png", "not a picture at all", "image/png", jo.auth());
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(r.json().at("message").as_string(), "ERR_IMAGE_INVALID");
+  // A few hundred bytes declaring 20,000 x 20,000 pixels is refused before anything is decoded.
+  const auto huge = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x01\0\0\0\0", 29) +
+                    std::string(4, '\0') + plain.substr(33);
+  r = h.postFile("/vin/scan", "image", "huge.png", huge, "image/png", jo.auth());
+  EXPECT_EQ(r.status, 400);
+  EXPECT_EQ(r.json().at("message").as_string(), "ERR_IMAGE_TOO_LARGE");
   r = h.postFile("/vin/scan", "photo", "x.png", plain, "image/png", jo.auth());
   EXPECT_EQ(r.json().at("message").as_string(), "ERR_IMAGE_REQUIRED");
   EXPECT_EQ(h.postFile("/vin/scan", "image", "x.png", plain, "image/png").status, 401);
