@@ -104,14 +104,10 @@ json::array search(db::Conn& c, std::int64_t accountId, const std::string& text,
   db::ListQuery q;
   q.limit = limit;
   q.filters.push_back({"search", db::Op::CONTAINS, {text}});
-  json::array out;
-  const auto found = page(c, accountId, q);
-  for (const auto& item : found.at("items").as_array()) {
-    const auto& o = item.as_object();
-    out.push_back(json::object{{"uuid", o.at("uuid")}, {"fullname", o.at("fullname")},
-                               {"company", o.at("address").at("name")}, {"mobile", o.at("mobile")}});
-  }
-  return out;
+  return db::listItems(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(), [](const db::Row& r) {
+    return json::value(json::object{{"uuid", r.text("uuid")}, {"fullname", r.text("fullname")},
+                                    {"company", r.optText("a_name").value_or("")}, {"mobile", r.text("mobile")}});
+  });
 }
 
 }  // namespace fx::customers::customer_sql

@@ -235,18 +235,24 @@ std::string orderBy(const ListQuery& q, const ListSpec& spec) {
   return out.empty() ? "" : " ORDER BY " + out;
 }
 
-json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
-                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
+json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
+                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
   const auto filter = compileFilters(q, spec, c.dialect());
   for (const auto& p : filter.params()) base.push_back(p);
-  const auto where = from + filter.where();
-  const auto total = c.queryOne("SELECT COUNT(*) AS total " + where, base)->integer("total");
-  auto pageParams = base;
-  pageParams.emplace_back("lq_limit", q.limit);
-  pageParams.emplace_back("lq_offset", static_cast<std::int64_t>(q.page - 1) * q.limit);
+  base.emplace_back("lq_limit", q.limit);
+  base.emplace_back("lq_offset", static_cast<std::int64_t>(q.page - 1) * q.limit);
   json::array items;
-  c.each(select + " " + where + orderBy(q, spec) + " LIMIT :lq_limit OFFSET :lq_offset", pageParams,
+  c.each(select + " " + from + filter.where() + orderBy(q, spec) + " LIMIT :lq_limit OFFSET :lq_offset", base,
          [&](const Row& r) { items.push_back(toJson(r)); });
+  return items;
+}
+
+json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
+                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
+  auto items = listItems(c, select, from, base, q, spec, toJson);
+  const auto filter = compileFilters(q, spec, c.dialect());
+  for (const auto& p : filter.params()) base.push_back(p);
+  const auto total = c.queryOne("SELECT COUNT(*) AS total " + from + filter.where(), base)->integer("total");
   return json::object{{"items", std::move(items)}, {"total", total}, {"page", q.page}, {"limit", q.limit},
                       {"totalPages", (total + q.limit - 1) / q.limit}};
 }

@@ -83,8 +83,11 @@ class SqlFilter {
 SqlFilter compileFilters(const ListQuery& q, const ListSpec& spec, Dialect d);
 std::string orderBy(const ListQuery& q, const ListSpec& spec);
 
-// Runs a paged list: `from` is everything after SELECT ... up to the WHERE clause's own conditions
-// ("FROM x WHERE x.account_id = :account"). Answers {items, total, page, limit, totalPages}.
+// One page of a list: `from` is everything after SELECT ... up to the WHERE clause's own conditions
+// ("FROM x WHERE x.account_id = :account"). listItems answers the page's items alone (no count: for
+// lookups that show the first few); pagedList answers {items, total, page, limit, totalPages}.
+json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
+                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson);
 json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base,
                        const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson);
 
