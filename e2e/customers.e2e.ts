@@ -1,7 +1,7 @@
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { createVerifiedAccount, launchBrowser, newContext, signedInPage, startServer, type Account, type RunningServer } from './harness';
+import { createVerifiedAccount, englishContext, launchBrowser, signedInPage, startServer, type Account, type RunningServer } from './harness';
 import { ROOT } from './support/processes.mjs';
 
 let server: RunningServer;
@@ -19,13 +19,7 @@ afterAll(async () => {
   await server?.stop();
 });
 
-async function englishPage(): Promise<Page> {
-  const context = await newContext(browser);
-  await context.addInitScript(() => {
-    if (!localStorage.getItem('userPreferences')) localStorage.setItem('userPreferences', JSON.stringify({ language: 'en', theme: 'light', sidebar: 'expanded' }));
-  });
-  return signedInPage(context, server, account);
-}
+const englishPage = async (): Promise<Page> => signedInPage(await englishContext(browser), server, account);
 
 /** Types into a picker and takes the option with that exact name. */
 async function pick(page: Page, inputId: string, typed: string, option: string): Promise<void> {

@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { createVerifiedAccount, launchBrowser, newContext, signedInPage, startServer, type Account, type RunningServer } from './harness';
+import { createVerifiedAccount, englishContext, launchBrowser, signedInPage, startServer, type Account, type RunningServer } from './harness';
 
 
 let server: RunningServer;
@@ -16,17 +16,9 @@ afterAll(async () => {
   await server?.stop();
 });
 
-const englishContext = () =>
-  newContext(browser).then(async (context) => {
-    await context.addInitScript(() => {
-      if (!localStorage.getItem('userPreferences')) localStorage.setItem('userPreferences', JSON.stringify({ language: 'en', theme: 'light', sidebar: 'expanded' }));
-    });
-    return context;
-  });
-
 describe('the signed-in frame', () => {
   it('lands /settings on /settings/preferences, inside the settings menu', async () => {
-    const page = await signedInPage(await englishContext(), server, account);
+    const page = await signedInPage(await englishContext(browser), server, account);
     await page.goto(`${server.url}/settings`);
     await page.waitForURL('**/settings/preferences');
     await page.getByRole('heading', { name: 'Preferences' }).waitFor();
@@ -37,7 +29,7 @@ describe('the signed-in frame', () => {
   });
 
   it('shows the main navigation, a not-found view for pages still to come, and the help dialog', async () => {
-    const page = await signedInPage(await englishContext(), server, account);
+    const page = await signedInPage(await englishContext(browser), server, account);
     await page.goto(`${server.url}/worksheets`);
     const nav = page.getByTestId('side-nav');
     for (const label of ['Dashboard', 'Workflow', 'Work Orders', 'Customers', 'Scheduling', 'Invoices', 'Time Log', 'Services', 'Products', 'Suppliers', 'Purchase Orders']) {
@@ -60,7 +52,7 @@ describe('the signed-in frame', () => {
   });
 
   it('uses the bottom bar on a narrow screen, with the other entries in its menu', async () => {
-    const page = await signedInPage(await englishContext(), server, account);
+    const page = await signedInPage(await englishContext(browser), server, account);
     await page.setViewportSize({ width: 390, height: 800 });
     await page.goto(`${server.url}/customers`);
     const bar = page.getByTestId('bottom-bar');
@@ -73,7 +65,7 @@ describe('the signed-in frame', () => {
   });
 
   it('switches the interface to the workspace language chosen in the preferences', async () => {
-    const page = await signedInPage(await englishContext(), server, account);
+    const page = await signedInPage(await englishContext(browser), server, account);
     await page.goto(`${server.url}/settings/preferences`);
     await page.getByRole('heading', { name: 'Preferences' }).waitFor();
     await page.getByTestId('pref-language').click();
@@ -90,7 +82,7 @@ describe('the signed-in frame', () => {
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ username: account.email, password: account.password }),
     }).then((r) => r.json());
-    const page = await (await englishContext()).newPage();
+    const page = await (await englishContext(browser)).newPage();
     const token = encodeURIComponent(`\u200B${answer.accessToken}\uFEFF`);
     await page.goto(`${server.url}/settings/language?token=${token}&locale=fr`);
     await page.getByRole('heading', { name: 'Langue et date' }).waitFor();
@@ -98,7 +90,7 @@ describe('the signed-in frame', () => {
   });
 
   it('saves the workspace time zone chosen from the full list', async () => {
-    const page = await signedInPage(await englishContext(), server, account);
+    const page = await signedInPage(await englishContext(browser), server, account);
     await page.goto(`${server.url}/settings/language`);
     await page.getByRole('heading', { name: 'Language and date' }).waitFor();
     await page.locator('#pref-timezone').click();

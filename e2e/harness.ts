@@ -31,7 +31,7 @@ export async function verificationLink(server: RunningServer, email: string, tim
   throw new Error(`no verification e-mail for ${email}`);
 }
 
-async function call(server: RunningServer, method: string, path: string, body?: unknown, token?: string) {
+export async function call(server: RunningServer, method: string, path: string, body?: unknown, token?: string) {
   const res = await fetch(server.api + path, {
     method,
     headers: { 'Content-Type': 'application/json', ...(token ? { Authorization: `Bearer ${token}` } : {}) },
@@ -58,6 +58,15 @@ export async function createVerifiedAccount(server: RunningServer, language = 'e
 }
 
 /** A page already signed in: the tokens and payload the interface keeps, written before it starts. */
+/** A browser context whose interface starts in English, light theme, wide side bar (unless a test set others). */
+export async function englishContext(browser: Browser): Promise<BrowserContext> {
+  const context = await newContext(browser);
+  await context.addInitScript(() => {
+    if (!localStorage.getItem('userPreferences')) localStorage.setItem('userPreferences', JSON.stringify({ language: 'en', theme: 'light', sidebar: 'expanded' }));
+  });
+  return context;
+}
+
 export async function signedInPage(context: BrowserContext, server: RunningServer, account: Account): Promise<Page> {
   const answer = await call(server, 'POST', '/auth', { username: account.email, password: account.password });
   await context.addInitScript((a) => {

@@ -19,8 +19,8 @@ describe('form error summary', () => {
     ],
     [
       'a code without a text of its own as the code itself',
-      new FerrovexError('ERR_USERNAME_START_WITH_NUMBER', 'VALIDATION', 'CLIENT', [{ field: 'username', message: 'ERR_USERNAME_START_WITH_NUMBER' }]),
-      { type: 'VALIDATION', list: true, lines: ['ERR_USERNAME_START_WITH_NUMBER'] },
+      new FerrovexError('ERR_NOT_YET_WORDED', 'VALIDATION', 'CLIENT', [{ field: 'username', message: 'ERR_NOT_YET_WORDED' }]),
+      { type: 'VALIDATION', list: true, lines: ['ERR_NOT_YET_WORDED'] },
     ],
     [
       'a server refusal by its translated code',

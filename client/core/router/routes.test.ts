@@ -26,6 +26,7 @@ describe('route table', () => {
     ['/users', 'PageSettingUserList'],
     ['/settings/users', 'PageSettingUserList'],
     [`/users/${uuid}`, 'SettingAccountProfileOfUser'],
+    ['/settings/account/profile', 'SettingAccountProfile'],
     ['/settings/preferences?tab=1', 'SettingsPreferences'],
     ['/nowhere', 'NotFound'],
   ])('%s shows %s', (path, view) => expect(viewOf(path)).toBe(view));

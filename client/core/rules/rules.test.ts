@@ -82,7 +82,7 @@ describe('deriving a code from a failed rule', () => {
     ['ERR_CUSTOMER_MOBILE_REQUIRED', 'Customer mobile number is required.', 'Le numéro de cellulaire du client est obligatoire.'],
     ['ERR_INVALID_CUSTOMER_EMAIL', 'Customer email address is invalid.', "L'adresse courriel du client est invalide."],
     ['ERR_MOBILE_INVALID_FORMAT', 'The mobile number must have 7 to 15 digits.', 'Le numéro de cellulaire doit compter de 7 à 15 chiffres.'],
-    ['ERR_IMAGE_INVALID', 'ERR_IMAGE_INVALID', 'ERR_IMAGE_INVALID'],
+    ['ERR_NOT_A_KNOWN_CODE', 'ERR_NOT_A_KNOWN_CODE', 'ERR_NOT_A_KNOWN_CODE'],
   ])('shows %s as its text in each language, or as the code', async (code, english, french) => {
     expect(errorCodeText(code)).toBe(english);
     await i18n.changeLanguage('fr');

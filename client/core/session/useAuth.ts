@@ -106,10 +106,17 @@ export const useAuth = defineStore('auth', () => {
     return check;
   }
 
+  /** The signed-in user's own record changed (his profile saved): the frame shows the new one. */
+  function updateUser(user: SessionPayload['user']): void {
+    if (!session.value) return;
+    session.value = { ...session.value, user: { ...session.value.user, ...user } };
+    localStorage.setItem(USER_KEY, JSON.stringify(session.value));
+  }
+
   /** A session opened from a sign-in link, before anything is known of its user. */
   function openLinkSession(): void {
     session.value = { user: {}, account: {} };
   }
 
-  return { session, loading, isAuthenticated, isBetaAccount, signIn, checkAuthState, logout, openLinkSession };
+  return { session, loading, isAuthenticated, isBetaAccount, signIn, checkAuthState, logout, openLinkSession, updateUser };
 });

@@ -95,7 +95,7 @@ describe('the views store', () => {
     const store = useViews();
     store.views = [view('old')];
     await store.load();
-    expect([store.views, store.error]).toEqual([[], 'ERR_FORBIDDEN']);
+    expect([store.views, store.error]).toEqual([[], 'You do not have permission to do this.']);
   });
 
   it('creates a view with the five fields, appends it and says so', async () => {

@@ -34,7 +34,8 @@ describe('scanning a VIN photo', () => {
   });
 
   it.each([
-    ['the server refuses the picture', () => json(400, { message: 'ERR_IMAGE_INVALID', type: 'VALIDATION', source: 'CLIENT' }), 'ERR_IMAGE_INVALID'],
+    ['the server refuses the picture', () => json(400, { message: 'ERR_IMAGE_TOO_LARGE', type: 'VALIDATION', source: 'CLIENT' }),
+      'Image is too large: use a picture of at most 50 megapixels.'],
     ['an answer without a message', () => json(400, { oops: true }), 'VIN scan failed'],
   ])('%s: the error toast carries the failure', async (_n, answer, message) => {
     startScriptedSdk(answer);

@@ -1,0 +1,72 @@
+// The requests about the workspace's users and the workspace account itself.
+import { api, dataOf } from '../core/api/api';
+import { getSDK } from '../core/api/sdk';
+import type { Plain } from '../core/records/BaseObj';
+import type { DeletionStats } from './deletionStats';
+
+export interface UserRecord extends Plain {
+  uuid?: string;
+  username?: string;
+  fullname?: string | null;
+  email?: string | null;
+  profileUrl?: string | null;
+  permissionFlags?: string;
+  preferences?: Plain | null;
+  verified?: boolean;
+}
+
+export interface Invitation {
+  username: string;
+  fullname: string;
+  email: string | null;
+  permissionFlags: string;
+}
+
+function required(uuid: string | undefined): string {
+  if (!uuid) throw new Error('User UUID is required');
+  return uuid;
+}
+const path = (uuid: string | undefined): string => `/users/${encodeURIComponent(required(uuid))}`;
+
+/** An e-mail as sent: trimmed, null when empty. */
+export const emailForServer = (email: unknown): string | null => (typeof email === 'string' && email.trim()) || null;
+
+/** Every user of the workspace. */
+export async function getUsers(): Promise<UserRecord[]> {
+  const answer = await (await getSDK()).user.getAll<{ items?: UserRecord[] }>();
+  return answer?.items ?? [];
+}
+
+export async function getUser(uuid: string | undefined): Promise<UserRecord> {
+  return (await getSDK()).user.getOne<UserRecord>(required(uuid));
+}
+
+/** Invites a person: the server e-mails the link with which he chooses his password. */
+export async function inviteUser(invitation: Invitation): Promise<UserRecord> {
+  return dataOf(await api.post<UserRecord>('/users/invite', { ...invitation, email: emailForServer(invitation.email) }));
+}
+
+/** Saves the whole record. */
+export async function updateUser(uuid: string | undefined, user: Plain): Promise<UserRecord> {
+  return dataOf(await api.put<UserRecord>(path(uuid), { ...user, email: emailForServer(user.email) }));
+}
+
+export async function changePassword(uuid: string | undefined, password: string): Promise<void> {
+  await api.patch(path(uuid), { password });
+}
+
+export async function deleteUser(uuid: string | undefined): Promise<void> {
+  await api.delete(path(uuid));
+}
+
+/** Where a user's new picture is posted. */
+export const profilePictureUploadPath = (uuid: string): string => `/upload/${encodeURIComponent(uuid)}/profile`;
+
+export async function getDeletionStats(): Promise<DeletionStats> {
+  return dataOf(await api.get<DeletionStats>('/accounts/deletion-stats')) ?? {};
+}
+
+/** Deletes the whole workspace, with every user and record in it. */
+export async function deleteAccount(): Promise<void> {
+  await api.delete('/accounts/delete');
+}
