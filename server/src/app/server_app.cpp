@@ -92,7 +92,6 @@ App::~App() { stop(); }
 
 unsigned short App::start() {
   db::migrate(*db_);
-  db::refreshStatistics(*db_);
   customers::equipment::ensureDefaultsEverywhere(*db_);
   if (config_.demo) createDemoIfEmpty(*services_);
   mail_->start();

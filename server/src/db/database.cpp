@@ -134,7 +134,18 @@ struct Database::Pool {
   }
 };
 
+namespace {
+// SQLite counts its memory under one lock for the whole process by default, which every allocation
+// of every connection takes: queries running side by side then wait on each other. Settable only
+// before SQLite's first use, so once, before any connection opens.
+void configureSqliteOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite_api::sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+}  // namespace
+
 Database::Database(const std::string& url, std::size_t poolSize, bool readOnly) : pool_(std::make_unique<Pool>()) {
+  configureSqliteOnce();
   if (url.starts_with("sqlite:")) dialect_ = Dialect::sqlite;
   else if (url.starts_with("postgresql://") || url.starts_with("postgres://")) dialect_ = Dialect::postgresql;
   else throw std::runtime_error("unsupported database address (use sqlite:FILE or postgresql://...)");
@@ -149,6 +160,11 @@ Database::Database(const std::string& url, std::size_t poolSize, bool readOnly) 
     soci::session s(*soci::factory_sqlite3(), "db=" + url.substr(7) + " timeout=10");
     std::string mode;
     s << "PRAGMA journal_mode = WAL", soci::into(mode);
+    // The query planner's statistics, taken again at every start (about 0.2 s for 100,000 customers):
+    // SQLite keeps none by itself, and without them it may walk a workspace's index row by row where
+    // reading the table through is many times cheaper. Taken before the pool opens, as a connection
+    // reads them when it opens. (PostgreSQL's autovacuum keeps its own.)
+    s << "ANALYZE";
   }
   for (std::size_t i = 0; i < p.sessions.size(); ++i) {
     p.open(i);

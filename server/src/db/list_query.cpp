@@ -195,6 +195,9 @@ std::string SqlFilter::bind(Value v) {
 std::string SqlFilter::like(const std::string& expr, const std::string& pattern) {
   std::string lowered = pattern;
   for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // SQLite's LIKE already ignores the case of ASCII letters, as its LOWER() does; leaving LOWER() out
+  // spares a string for every row the filter reads.
+  if (dialect_ == Dialect::sqlite) return expr + " LIKE " + bind(Value(lowered)) + " ESCAPE '\\'";
   return "LOWER(" + expr + ") LIKE " + bind(Value(lowered)) + " ESCAPE '\\'";
 }
 

@@ -36,9 +36,4 @@ void migrate(Database& db) {
   if (pg) c.exec("SELECT pg_advisory_unlock(:k)", {{"k", kLockKey}});
 }
 
-void refreshStatistics(Database& db) {
-  auto c = db.lease();
-  if (c.dialect() == Dialect::sqlite) c.exec("ANALYZE");
-}
-
 }  // namespace fx::db
