@@ -238,10 +238,11 @@ std::string orderBy(const ListQuery& q, const ListSpec& spec) {
   return out.empty() ? "" : " ORDER BY " + out;
 }
 
-json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
-                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
-  const auto filter = compileFilters(q, spec, c.dialect());
-  for (const auto& p : filter.params()) base.push_back(p);
+namespace {
+
+// The page's rows; `base` already holds the filter's values.
+json::array pageItems(Conn& c, const std::string& select, const std::string& from, Params base, const SqlFilter& filter,
+                      const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
   base.emplace_back("lq_limit", q.limit);
   base.emplace_back("lq_offset", static_cast<std::int64_t>(q.page - 1) * q.limit);
   json::array items;
@@ -250,11 +251,20 @@ json::array listItems(Conn& c, const std::string& select, const std::string& fro
   return items;
 }
 
-json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
-                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
-  auto items = listItems(c, select, from, base, q, spec, toJson);
+}  // namespace
+
+json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
+                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
   const auto filter = compileFilters(q, spec, c.dialect());
   for (const auto& p : filter.params()) base.push_back(p);
+  return pageItems(c, select, from, std::move(base), filter, q, spec, toJson);
+}
+
+json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
+                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
+  const auto filter = compileFilters(q, spec, c.dialect());
+  for (const auto& p : filter.params()) base.push_back(p);
+  auto items = pageItems(c, select, from, base, filter, q, spec, toJson);
   const auto total = c.queryOne("SELECT COUNT(*) AS total " + from + filter.where(), base)->integer("total");
   return json::object{{"items", std::move(items)}, {"total", total}, {"page", q.page}, {"limit", q.limit},
                       {"totalPages", (total + q.limit - 1) / q.limit}};
