@@ -109,7 +109,14 @@ TEST(Process, AcknowledgedWritesSurviveAKill) {
           }
         }
       });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The kill comes once every path has a few acknowledged writes, however slow the build is.
+    const auto enough = [&] {
+      std::lock_guard lk(mu);
+      return std::all_of(acknowledged.begin(), acknowledged.end(), [](const auto& a) { return a.size() > 5; });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!enough() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and writes are in flight when it comes
     server.signal(SIGKILL);
     EXPECT_EQ(server.wait(), 128 + SIGKILL);
     stop = true;
