@@ -13,7 +13,7 @@ class Fatal : public std::runtime_error {
 };
 
 // Connects to the window system under the program's identifier (what the desktop groups its windows
-// by) and display name; throws Fatal when that is impossible.
+// by, and the name of the program's icon) and display name; throws Fatal when that is impossible.
 void initialise(const std::string& identifier, const std::string& name);
 
 // Runs the loop until quit() is called.

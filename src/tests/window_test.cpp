@@ -1,8 +1,10 @@
 // The main window: hidden until the interface asks, its size limits, developer tools, set-up and close.
+#include "app/build_config.h"
 #include "app/settings.h"
 #include "platform/event_loop.h"
 #include "platform/gtk/native.h"
 #include "support/shell_harness.h"
+#include "support/window_system.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,17 @@ TEST(Window, DeveloperToolsAtStartWithFerrovexDebugAndOnCtrlShiftI) {
   EXPECT_TRUE(pumpUntil([&] { return plain.devToolsOpen(); }));
   press("{code: 'KeyI', key: 'I', ctrlKey: true, shiftKey: true}");
   EXPECT_TRUE(pumpUntil([&] { return !plain.devToolsOpen(); }));
+}
+
+TEST(Window, CarriesTheProgramIcon) {
+  EXPECT_STREQ(gtk_window_get_default_icon_name(), build::kIdentifier.data());
+  ShellHarness h(kPage);
+  h.waitLoaded();
+  h.window().show();
+  ASSERT_TRUE(pumpUntil([&] { return h.window().visible(); }));
+  std::vector<std::pair<long, long>> sizes;
+  EXPECT_TRUE(pumpUntil([&] { return !(sizes = windowIconSizes(h.gtkWindow())).empty(); }));
+  EXPECT_TRUE(std::ranges::find(sizes, std::pair<long, long>{128, 128}) != sizes.end());
 }
 
 TEST(Window, SetUpNeedsTheMainWindowAndClosingEndsTheProgram) {

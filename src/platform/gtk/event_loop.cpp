@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+extern "C" void ferrovex_icons_register_resource(void);  // generated from icons/icons.gresource.xml.in
+
 namespace fx::shell::platform {
 namespace {
 
@@ -21,6 +23,10 @@ void initialise(const std::string& identifier, const std::string& name) {
   g_set_prgname(identifier.c_str());
   g_set_application_name(name.c_str());
   if (!gtk_init_check()) throw Fatal("error while running the application: the display could not be opened");
+  // The program's icon, compiled in under the identifier's name, for every window.
+  ferrovex_icons_register_resource();
+  gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), "/app/ferrovex/icons");
+  gtk_window_set_default_icon_name(identifier.c_str());
 }
 
 void run() {
