@@ -11,6 +11,8 @@ class MinisignKey {
   MinisignKey();
   // The base64 text of the public-key file, as the updater is configured with.
   std::string publicKeyBase64() const;
+  std::filesystem::path publicKeyFile() const { return dir_ / "key.pub"; }
+  std::filesystem::path secretKeyFile() const { return dir_ / "key.sec"; }
   // The base64 text of the signature file of `data`: prehashed by default, or the legacy algorithm.
   std::string sign(const std::string& data, bool legacy = false, const std::string& trustedComment = "") const;
 
