@@ -19,6 +19,7 @@ constexpr std::pair<std::string_view, std::string_view> kPaths[] = {
     {"ENGINE_CONFIGURATION", "engine.configuration"},
     {"ENGINE_CYLINDERS", "engine.cylinders"},
     {"ENGINE_DISPLACEMENT", "engine.displacement"},
+    {"ENGINE_DISPLACEMENT_CC", "engine.displacementCC"},  // not in the decoded sheet; a pinned code is edited
     {"ENGINE_HORSEPOWER", "engine.horsepower"},
     {"ENGINE_TURBO", "engine.turbo"},
     {"FUEL_TYPE", "engine.fuelType"},

@@ -101,7 +101,7 @@ void update(db::Conn& c, std::int64_t id, const VehicleFields& f) {
 
 void remove(db::Conn& c, std::int64_t id) { c.exec(kDelete, {{"id", id}}); }
 
-void setVehicleData(db::Conn& c, std::int64_t id, const std::string& json) {
+void setVehicleData(db::Conn& c, std::int64_t id, const std::optional<std::string>& json) {
   c.exec(kSetData, {{"data", json}, {"updated", nowMs()}, {"id", id}});
 }
 

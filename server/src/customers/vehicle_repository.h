@@ -29,7 +29,8 @@ std::int64_t insert(db::Conn& c, std::int64_t accountId, std::int64_t customerId
                     const VehicleFields& f);
 void update(db::Conn& c, std::int64_t id, const VehicleFields& f);
 void remove(db::Conn& c, std::int64_t id);
-void setVehicleData(db::Conn& c, std::int64_t id, const std::string& json);
+// The specification sheet as JSON; nullopt forgets it (it is read again from the VIN).
+void setVehicleData(db::Conn& c, std::int64_t id, const std::optional<std::string>& json);
 // field_id, value, purpose, name of each value, in the type's order.
 std::vector<db::Row> fieldValues(db::Conn& c, std::int64_t vehicleId);
 std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId);

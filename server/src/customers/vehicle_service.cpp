@@ -183,6 +183,14 @@ Input readInput(db::Conn& c, std::int64_t accountId, const json::value& body, co
     if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoll(s);
   };
+  // Hour meters show tenths: "1250.5" or "1250,5" is 1250 whole hours; the field keeps what was typed.
+  auto wholeHours = [&](const std::string& s) -> std::optional<std::int64_t> {
+    const auto point = s.find_first_of(".,");
+    if (point == std::string::npos) return number(s);
+    const auto tenths = s.substr(point + 1);
+    if (tenths.empty() || tenths.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return number(s.substr(0, point));
+  };
   auto settle = [](auto& value, const auto& stored, const auto& fromField, bool inBody) {
     if (!fromField) return;
     if (!inBody || value == stored || fromField != stored) value = fromField;
@@ -190,7 +198,7 @@ Input readInput(db::Conn& c, std::int64_t accountId, const json::value& body, co
   const VehicleFields stored = current ? *current : VehicleFields{};
   if (byPurpose.contains("MILEAGE")) settle(f.mileageIn, stored.mileageIn, number(byPurpose["MILEAGE"]), given("mileage_in"));
   if (byPurpose.contains("ENGINE_HOURS"))
-    settle(f.engineHours, stored.engineHours, number(byPurpose["ENGINE_HOURS"]), given("engineHours"));
+    settle(f.engineHours, stored.engineHours, wholeHours(byPurpose["ENGINE_HOURS"]), given("engineHours"));
   if (byPurpose.contains("REGISTRATION"))
     settle(f.license, stored.license, std::optional<std::string>(byPurpose["REGISTRATION"]), given("license"));
   if (byPurpose.contains("SERIAL_NUMBER")) {
@@ -202,7 +210,13 @@ Input readInput(db::Conn& c, std::int64_t accountId, const json::value& body, co
   for (auto& [fieldId, value] : f.fieldValues) {
     const auto& purpose = purposes[fieldId];
     if (purpose == "MILEAGE" && f.mileageIn) value = std::to_string(*f.mileageIn);
-    if (purpose == "ENGINE_HOURS" && f.engineHours) value = std::to_string(*f.engineHours);
+    // A reading finer than whole hours, or words the metric could not take while it stayed the same,
+    // are kept as typed.
+    if (purpose == "ENGINE_HOURS" && f.engineHours) {
+      const auto typed = wholeHours(value);
+      const bool keep = typed ? *typed == *f.engineHours : !value.empty() && f.engineHours == stored.engineHours;
+      if (!keep) value = std::to_string(*f.engineHours);
+    }
     if (purpose == "REGISTRATION" && f.license) value = *f.license;
     if (purpose == "SERIAL_NUMBER" && f.serialNumber) value = *f.serialNumber;
   }
@@ -258,6 +272,8 @@ json::object updateVehicle(db::Conn& c, std::int64_t accountId, const std::strin
   const auto current = currentFields(c, row);
   const auto in = readInput(c, accountId, body, &current);
   vehicle_sql::update(c, row.integer("id"), in.fields);
+  // The sheet was read from the VIN: another VIN (a typo mended, or one given at last) reads it anew.
+  if (in.fields.serialNumber != current.serialNumber) vehicle_sql::setVehicleData(c, row.integer("id"), std::nullopt);
   tx.commit();
   return getVehicle(c, accountId, row.text("uuid"));
 }

@@ -88,7 +88,16 @@ TEST(VehiclesHttp, RecordRulesAndDisplayNames) {
   EXPECT_EQ(sheet.at("engine").at("cylinders").as_string(), "4");
   EXPECT_EQ(h.patch("/mechs/" + uuid + "/vehicle-data/TRIM", {{"value", "Sport"}}, jo.session.auth()).status, 200);
   EXPECT_EQ(h.patch("/mechs/" + uuid + "/vehicle-data/NOT_A_CODE", {{"value", "x"}}, jo.session.auth()).status, 400);
+  EXPECT_EQ(h.patch("/mechs/" + uuid + "/vehicle-data/ENGINE_DISPLACEMENT_CC", {{"value", "1996"}}, jo.session.auth())
+                .json().at("engine").at("displacementCC").as_string(), "1996");
   EXPECT_EQ(h.get("/mechs/" + uuid + "/vehicle-data", jo.session.auth()).json().at("trim").as_string(), "Sport");
+  // A save that keeps the VIN keeps the sheet; a mended VIN reads it anew.
+  ASSERT_EQ(h.put("/mechs/" + uuid, {{"mech", {{"modelYear", 2019}, {"serialNumber", "2HGFC2F56KH512345"}}}}, jo.session.auth()).status, 200);
+  EXPECT_EQ(h.get("/mechs/" + uuid + "/vehicle-data", jo.session.auth()).json().at("trim").as_string(), "Sport");
+  ASSERT_EQ(h.put("/mechs/" + uuid, {{"mech", {{"serialNumber", "1HGCM82633A004352"}}}}, jo.session.auth()).status, 200);
+  sheet = h.get("/mechs/" + uuid + "/vehicle-data", jo.session.auth()).json();
+  EXPECT_EQ(sheet.at("model").as_string(), "Accord");
+  EXPECT_EQ(sheet.at("trim").as_string(), "EX-V6");
 
   // Another workspace sees none of it.
   const auto other = shop(s, "other@example.com");
@@ -137,6 +146,48 @@ TEST(VehiclesHttp, LinkedFieldsAndMetricStayTogether) {
   EXPECT_EQ(r.json().at("metric").at("mileage_in").as_int64(), 14000);
   EXPECT_EQ(valueOf(r.json(), "MILEAGE"), "14000");
   EXPECT_EQ(valueOf(r.json(), "REGISTRATION"), "XYZ 9");
+}
+
+// Engine hours are typed as text: a reading in tenths sets the whole hours and is kept as typed, and
+// words never silently become the previous reading.
+TEST(VehiclesHttp, EngineHoursKeepWhatWasTyped) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = shop(s, "jo@example.com");
+  int machinery = -1;
+  for (int t = 0; t < static_cast<int>(jo.types.size()); ++t)
+    if (jo.fieldId(t, "ENGINE_HOURS")) machinery = t;
+  ASSERT_GE(machinery, 0);
+  const auto hours = jo.fieldId(machinery, "ENGINE_HOURS");
+  const auto type = jo.types.at(machinery).at("id");
+  auto body = [&](json::value metric, const char* typed) {
+    return json::object{{"mech", {{"customerUuid", jo.customer}, {"type", {{"id", type}}}, {"metric", metric},
+                                  {"fieldValues", json::array{{{"equipmentFieldId", hours}, {"value", typed}}}}}}};
+  };
+  auto r = h.post("/mechs", body(nullptr, "1200"), jo.session.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  const std::string uuid(r.json().at("uuid").as_string());
+
+  struct Step {
+    std::int64_t carried;  // the metric the form sends along
+    const char* typed;
+    std::int64_t hours;    // then stored
+    const char* field;
+  };
+  const Step steps[] = {
+      {1200, "1250.5", 1250, "1250.5"},
+      {1250, "1260,5", 1260, "1260,5"},
+      {1260, "about 1300", 1260, "about 1300"},   // words: the reading stays, the words too
+      {1400, "about 1300", 1400, "1400"},         // a new reading replaces the words
+      {1400, "1390.7", 1390, "1390.7"},         // a corrected reading
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.typed);
+    r = h.put("/mechs/" + uuid, body({{"engineHours", step.carried}}, step.typed), jo.session.auth());
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json().at("metric").at("engineHours").as_int64(), step.hours);
+    EXPECT_EQ(r.json().at("fieldValues").at(0).at("value").as_string(), step.field);
+  }
 }
 
 TEST(VehiclesHttp, DecodesVins) {
