@@ -57,6 +57,16 @@ describe('customer picker', () => {
     expect((f.wrapper.find('#customer-form-fullname').element as HTMLInputElement).value).toBe('Marie Tremblay');
   });
 
+  it('Cancel while editing a picked customer keeps that customer, as saved', async () => {
+    const f = await form([MARIE, PAUL], { customer: MARIE });
+    await f.wrapper.find('[data-testid="dropdown-input"]').trigger('click');
+    await f.wrapper.findAll('[role="option"]')[1].trigger('mousedown');
+    await f.press('Edit');
+    await f.wrapper.find('#customer-form-fullname').setValue('Paul Roy fils');
+    await f.press('Cancel');
+    expect([f.mode(), f.changes.at(-1)?.uuid, f.changes.at(-1)?.fullname]).toEqual(['SELECT', 'c-2', 'Paul Roy']);
+  });
+
   it.each([
     ['with add and edit allowed, an empty list goes to ADD by itself', {}, 'ADD', [], true],
     ['without them, it stays a picker', { allowAddEdit: false }, 'SELECT', [], false],

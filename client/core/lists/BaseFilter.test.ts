@@ -80,7 +80,7 @@ describe('BaseFilter', () => {
         { field: 'mechUuid', operator: 'IS', value: 'm1' },
         { field: 'type', operator: 'IS', value: '' },
       ],
-      { hiddenFields: ['mechUuid'] },
+      { hiddenFields: ['mechUuid'], hideArchivedChip: true },
     );
     expect(chips()).toEqual(['Status equals Open', 'Customer equals Garage A']);
     await app.wrapper.find('[data-testid="filter-chip"] button').trigger('click');
@@ -88,8 +88,8 @@ describe('BaseFilter', () => {
     expect(chips()).toEqual(['Customer equals Garage A']);
   });
 
-  it('shows the archived chip when the page asks for it', async () => {
-    const chips = await showChips([{ field: 'archived', operator: 'IS', value: true }], { showArchivedChip: true });
+  it('shows the archived chip unless the page hides it', async () => {
+    const chips = await showChips([{ field: 'archived', operator: 'IS', value: true }]);
     expect(chips()).toHaveLength(1);
   });
 });

@@ -33,6 +33,20 @@ describe('applying a decoded VIN', () => {
     expect(vehicle.model).toEqual({ id: 99001, name: '', make: { id: 9001, name: 'Rivet Motors' } });
   });
 
+  it('a VIN that names only the make, or nothing, leaves the model to be chosen', async () => {
+    const seen = catalogue([HONDA], [CIVIC]);
+    const store = useMechStore();
+    const vehicle = VehicleObj.empty({ id: 1 });
+    await applyVinResult(vehicle, { modelYear: 2019, model: { id: null, name: '', make: { id: 474, name: 'Honda' } } }, store);
+    expect([vehicle.model, vehicle.modelYear]).toEqual([{ id: null, name: '', make: { id: 474, name: 'Honda' } }, 2019]);
+    expect(store.modelsOf(474)).toEqual([CIVIC]);
+
+    const other = VehicleObj.empty({ id: 1 });
+    await applyVinResult(other, { modelYear: 2007, model: null }, store);
+    expect([other.model, other.modelYear]).toEqual([null, 2007]);
+    expect(seen.map((r) => r.url)).toEqual(['/api/nhtsa/makes', '/api/nhtsa/474/models']);
+  });
+
   it('a catalogue failure leaves the vehicle as it was', async () => {
     startScriptedSdk(() => json(400, { message: 'ERR_VALIDATION', type: 'VALIDATION', source: 'CLIENT' }));
     const vehicle = VehicleObj.empty({ id: 1 });

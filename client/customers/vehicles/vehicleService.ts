@@ -23,7 +23,8 @@ export interface Model {
 export interface VinResult {
   vin?: string;
   modelYear: number | string | null;
-  model: { id: number; name: string | null; make: { id: number; name: string | null } } | null;
+  /** null when the VIN names no make; `id` null when it names the make but not the model. */
+  model: { id: number | null; name: string | null; make: { id: number; name: string | null } } | null;
 }
 
 export interface VinScan {

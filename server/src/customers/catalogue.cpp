@@ -107,7 +107,8 @@ bool setSheetValue(json::object& sheet, std::string_view code, const std::string
   return false;
 }
 
-json::object modelJson(const DecodedVin& d) {
+json::value modelJson(const DecodedVin& d) {
+  if (!d.makeId) return nullptr;
   auto id = [](const std::optional<std::int64_t>& v) { return v ? json::value(*v) : json::value(nullptr); };
   return json::object{{"id", id(d.modelId)}, {"name", d.modelName},
                       {"make", json::object{{"id", id(d.makeId)}, {"name", d.makeName}}}};

@@ -27,8 +27,9 @@ struct DecodedVin {
   json::object sheet;
 };
 
-// {id, name, make {id, name}} of a decoded VIN, as vehicles carry it.
-json::object modelJson(const DecodedVin& d);
+// {id, name, make {id, name}} of a decoded VIN, as vehicles carry it (id null when only the make is
+// known); null when not even the make is.
+json::value modelJson(const DecodedVin& d);
 
 class Catalogue {
  public:
