@@ -34,12 +34,24 @@ TEST(Time, KnowsTimeZoneNames) {
   EXPECT_FALSE(isTimeZone("../../etc/passwd"));
 }
 
-TEST(Version, ComparesNumerically) {
-  EXPECT_LT(compareVersions("0.45.9", "0.46.0"), 0);
-  EXPECT_LT(compareVersions("0.46.2", "0.46.10"), 0);
-  EXPECT_EQ(compareVersions("v0.46.0", "0.46"), 0);
-  EXPECT_EQ(compareVersions("0.46.0-beta", "0.46.0"), 0);
-  EXPECT_GT(compareVersions("1.0.0", "0.99.99"), 0);
+TEST(Version, ComparesBySemanticVersionPrecedence) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Case cases[] = {
+      {"0.45.9", "0.46.0", -1},          {"0.46.2", "0.46.10", -1},          {"v0.46.0", "0.46", 0},
+      {"1.0.0", "0.99.99", 1},           {"0.47.0-rc.1", "0.47.0", -1},      {"0.47.0-rc.1", "0.46.9", 1},
+      {"1.0.0-alpha", "1.0.0-alpha.1", -1}, {"1.0.0-alpha.1", "1.0.0-alpha.beta", -1},
+      {"1.0.0-beta.2", "1.0.0-beta.11", -1}, {"1.0.0-rc.1", "1.0.0-beta.11", 1},
+      {"0.46.0+build.7", "0.46.0", 0},   {"0.46.0-rc.1+build.7", "0.46.0-rc.1", 0},
+  };
+  for (const auto& c : cases) {
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    EXPECT_EQ(sign(compareVersions(c.a, c.b)), c.order) << c.a << " vs " << c.b;
+    EXPECT_EQ(sign(compareVersions(c.b, c.a)), -c.order) << c.b << " vs " << c.a;
+  }
 }
 
 // Codes derived from failed rules follow the interface's naming, nested paths included.

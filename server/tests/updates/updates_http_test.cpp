@@ -33,6 +33,7 @@ TEST(UpdatesHttp, NewestReleaseForThePlatformNeverADowngrade) {
   writeRelease(folder, "0.47.0.json", release("0.47.0", {"linux-x86_64", "windows-x86_64"}));
   writeRelease(folder, "0.48.0.json", release("0.48.0", {"windows-x86_64"}));
   writeRelease(folder, "0.46.10.json", release("0.46.10", {"linux-aarch64"}));
+  writeRelease(folder, "0.47.0-rc.1.json", release("0.47.0-rc.1", {"linux-x86_64"}));
   writeRelease(folder, "broken.json", R"({"version":"9.9.9","platforms":)");
   writeRelease(folder, "notes.txt", release("9.9.9", {"linux-x86_64"}));
 
@@ -45,6 +46,7 @@ TEST(UpdatesHttp, NewestReleaseForThePlatformNeverADowngrade) {
       {"/updates/windows/x86_64/0.47.5", "0.48.0"},  {"/updates/linux/aarch64/0.46.9", "0.46.10"},
       {"/updates/linux/x86_64/0.47.0", nullptr},     {"/updates/linux/x86_64/0.50.0", nullptr},
       {"/updates/windows/x86_64/0.48.0", nullptr},   {"/updates/darwin/aarch64/0.1.0", nullptr},
+      {"/updates/linux/x86_64/0.47.0-rc.1", "0.47.0"},  // a pre-release is followed by its release
   };
   for (const auto& c : cases) {
     const auto r = h.get(c.path);
