@@ -3,7 +3,7 @@ import en from '../../resources/locales/en.json';
 import fr from '../../resources/locales/fr.json';
 import { initI18n } from '../i18n/i18n';
 import { FerrovexError } from '../api/FerrovexError';
-import { summariseError } from './errorSummary';
+import { errorHeading, summariseError } from './errorSummary';
 
 beforeAll(() => initI18n('en', { en, fr }));
 
@@ -39,4 +39,13 @@ describe('form error summary', () => {
     ],
     ['an error that is not ours', new Error('Failed to save user data'), { type: 'UNKNOWN', list: false, lines: ['Failed to save user data'] }],
   ])('shows %s', (_name, error, expected) => expect(summariseError(error)).toEqual(expected));
+});
+
+describe('form error heading', () => {
+  it.each([
+    ['VALIDATION', 'Invalid data'],
+    ['CONFLICT', 'Conflict'],
+    ['BAD_REQUEST', 'An unexpected error occurred.'],
+    ['NETWORK_ERROR', 'An unexpected error occurred.'],
+  ])('names the type %s', (type, heading) => expect(errorHeading(type)).toBe(heading));
 });

@@ -1,4 +1,5 @@
 import { errorCodeText, resolveErrorMessage } from '../api/errorMessage';
+import { hasTranslation, t } from '../i18n/i18n';
 import type { ValidationIssue } from '../api/errorTypes';
 
 export interface ErrorSummary {
@@ -20,4 +21,10 @@ export function summariseError(error: unknown): ErrorSummary {
   const issues = Array.isArray(e?.issues) ? e.issues : Array.isArray(e?.details) && e.details.length ? e.details : null;
   if (issues) return { type, list: true, lines: issues.map((i) => issueText(i as ValidationIssue)) };
   return { type, list: false, lines: [e?.message ? errorCodeText(e.message) : resolveErrorMessage(e ?? {})] };
+}
+
+/** The summary's heading: the text of the failure's type, or the general one for a type without a text. */
+export function errorHeading(type: string): string {
+  const key = `error.type.${type}`;
+  return hasTranslation(key) ? t(key) : t('error.type.UNKNOWN');
 }

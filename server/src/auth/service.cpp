@@ -50,7 +50,7 @@ void sendToken(AuthDeps& d, db::Conn& c, const db::Row& user, std::string_view k
   d.mail.enqueue(c, user.integer("account_id"), message);
 }
 
-[[noreturn]] void invalidToken() { throw ApiError(ErrorType::BAD_REQUEST, "ERR_INVALID_VERIFY_TOKEN"); }
+[[noreturn]] void invalidToken() { throw ApiError(ErrorType::VALIDATION, "ERR_INVALID_VERIFY_TOKEN"); }
 
 json::object issueSession(AuthDeps& d, db::Conn& c, std::int64_t userId, const std::string& userUuid,
                           const std::string& accountUuid) {
@@ -136,13 +136,14 @@ json::object verify(AuthDeps& d, const std::string& token, const std::string& ip
     return json::object{{"type", kPasswordReset}, {"user", user}};
   }
   const bool needsPassword = row->isNull("password_hash");
-  if (used) {
-    // Following the link again is harmless once the account is ready; a password step is not repeated.
-    if (needsPassword || !row->flag("verified")) invalidToken();
-    return json::object{{"type", kVerification}, {"user", user}};
+  if (used && !row->flag("verified")) invalidToken();
+  if (used && !needsPassword) return json::object{{"type", kVerification}, {"user", user}};  // the account is ready
+  // First use; or an invitation followed again before its password was chosen (a closed tab): the link,
+  // still valid, leads to the password step once more.
+  if (!used) {
+    tokens::markUsed(c, row->integer("token_id"));
+    users::setVerified(c, row->integer("id"));
   }
-  tokens::markUsed(c, row->integer("token_id"));
-  users::setVerified(c, row->integer("id"));
   json::object out{{"type", kVerification}, {"user", user}};
   if (needsPassword) {
     const auto reset = crypto::randomToken(20);

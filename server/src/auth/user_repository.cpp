@@ -12,24 +12,25 @@ namespace {
   "u.verified, u.language, u.preferences, u.profile_url, u.created_at, u.updated_at, u.deleted_at"
 
 constexpr std::string_view kBySignInName =
-    "SELECT " USER_COLUMNS " FROM users u WHERE u.deleted_at IS NULL AND (lower(u.username) = :name OR u.email = :email)";
+    "SELECT " USER_COLUMNS " FROM users u WHERE u.deleted_at IS NULL AND (lower(u.username) = :name OR u.email_key = :key) "
+    "ORDER BY u.id";
 constexpr std::string_view kByUuid =
     "SELECT " USER_COLUMNS " FROM users u WHERE u.deleted_at IS NULL AND u.account_id = :account AND u.uuid = :uuid";
 constexpr std::string_view kById = "SELECT " USER_COLUMNS " FROM users u WHERE u.id = :id";
-constexpr std::string_view kEmailTaken = "SELECT id FROM users WHERE deleted_at IS NULL AND email = :email";
+constexpr std::string_view kEmailTaken = "SELECT id FROM users WHERE deleted_at IS NULL AND email_key = :key";
 constexpr std::string_view kUsernameTaken = "SELECT id FROM users WHERE deleted_at IS NULL AND lower(username) = :name";
 constexpr std::string_view kInsertUser =
-    "INSERT INTO users (uuid, account_id, username, email, fullname, password_hash, permission_flags, verified, "
-    "language, newsletter_optin, created_at, updated_at) VALUES (:uuid, :account, :username, :email, :fullname, "
-    ":hash, :role, :verified, :language, :newsletter, :created, :updated) RETURNING id";
+    "INSERT INTO users (uuid, account_id, username, email, email_key, fullname, password_hash, permission_flags, "
+    "verified, language, newsletter_optin, created_at, updated_at) VALUES (:uuid, :account, :username, :email, :key, "
+    ":fullname, :hash, :role, :verified, :language, :newsletter, :created, :updated) RETURNING id";
 constexpr std::string_view kSetPassword = "UPDATE users SET password_hash = :hash, updated_at = :now WHERE id = :id";
 constexpr std::string_view kSetVerified = "UPDATE users SET verified = 1, updated_at = :now WHERE id = :id";
 constexpr std::string_view kOfAccount =
     "SELECT " USER_COLUMNS " FROM users u WHERE u.account_id = :account AND u.deleted_at IS NULL "
     "ORDER BY lower(COALESCE(u.fullname, u.username)), u.id";
 constexpr std::string_view kUpdate =
-    "UPDATE users SET fullname = :fullname, email = :email, permission_flags = :role, preferences = :prefs, "
-    "updated_at = :now WHERE id = :id";
+    "UPDATE users SET fullname = :fullname, email = :email, email_key = :key, permission_flags = :role, "
+    "preferences = :prefs, updated_at = :now WHERE id = :id";
 constexpr std::string_view kSetProfileUrl = "UPDATE users SET profile_url = :url, updated_at = :now WHERE id = :id";
 constexpr std::string_view kSoftDelete = "UPDATE users SET deleted_at = :now, updated_at = :now2 WHERE id = :id";
 constexpr std::string_view kCountRole =
@@ -70,15 +71,22 @@ constexpr std::string_view kMarkRefreshUsed =
 
 namespace users {
 
+// The address as every form of one mailbox is found by.
+static std::optional<std::string> emailKey(const std::optional<std::string>& email) {
+  if (!email) return std::nullopt;
+  return normaliseEmail(*email);
+}
+
 std::optional<db::Row> bySignInName(db::Conn& c, const std::string& name) {
-  const auto l = lower(name);
-  return c.queryOne(kBySignInName, {{"name", l}, {"email", l}});
+  return c.queryOne(kBySignInName, {{"name", lower(name)}, {"key", normaliseEmail(name)}});
 }
 std::optional<db::Row> byUuid(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
   return c.queryOne(kByUuid, {{"account", accountId}, {"uuid", lower(uuid)}});
 }
 std::optional<db::Row> byId(db::Conn& c, std::int64_t id) { return c.queryOne(kById, {{"id", id}}); }
-bool emailTaken(db::Conn& c, const std::string& email) { return c.queryOne(kEmailTaken, {{"email", email}}).has_value(); }
+bool emailTaken(db::Conn& c, const std::string& email) {
+  return c.queryOne(kEmailTaken, {{"key", normaliseEmail(email)}}).has_value();
+}
 bool usernameTaken(db::Conn& c, const std::string& username) {
   return c.queryOne(kUsernameTaken, {{"name", lower(username)}}).has_value();
 }
@@ -86,6 +94,7 @@ bool usernameTaken(db::Conn& c, const std::string& username) {
 std::int64_t insert(db::Conn& c, const NewUser& u, const std::string& uuid) {
   const auto now = nowMs();
   return c.insert(kInsertUser, {{"uuid", uuid}, {"account", u.accountId}, {"username", u.username}, {"email", u.email},
+                                {"key", emailKey(u.email)},
                                 {"fullname", u.fullname}, {"hash", u.passwordHash}, {"role", u.role},
                                 {"verified", u.verified}, {"language", u.language}, {"newsletter", u.newsletter},
                                 {"created", now}, {"updated", now}});
@@ -100,8 +109,8 @@ std::vector<db::Row> ofAccount(db::Conn& c, std::int64_t accountId) { return c.q
 
 void update(db::Conn& c, std::int64_t userId, const std::string& fullname, const std::optional<std::string>& email,
             const std::string& role, const std::optional<std::string>& preferences) {
-  c.exec(kUpdate, {{"fullname", fullname}, {"email", email}, {"role", role}, {"prefs", preferences}, {"now", nowMs()},
-                   {"id", userId}});
+  c.exec(kUpdate, {{"fullname", fullname}, {"email", email}, {"key", emailKey(email)}, {"role", role},
+                   {"prefs", preferences}, {"now", nowMs()}, {"id", userId}});
 }
 
 void setProfileUrl(db::Conn& c, std::int64_t userId, const std::string& url) {

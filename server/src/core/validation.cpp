@@ -64,13 +64,14 @@ std::string validUtf8(std::string text) {
   return out;
 }
 
-namespace {
 std::string trimmed(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};
   const auto e = s.find_last_not_of(" \t\r\n");
   return std::string(s.substr(b, e - b + 1));
 }
+
+namespace {
 std::string derived(std::string_view path, std::string_view suffix) {
   return "ERR_" + codePath(path) + std::string(suffix);
 }

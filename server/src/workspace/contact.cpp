@@ -16,17 +16,20 @@ constexpr std::string_view kAccountName = "SELECT name, uuid FROM accounts WHERE
 
 void contact(db::Conn& c, mail::Queue& mail, const std::string& supportEmail, const http::Principal& p,
              const std::string& message) {
+  // The form sends any text of 5 characters that is not blank.
+  const auto text = trimmed(message);
+  if (text.empty()) invalid("message", "ERR_MESSAGE_REQUIRED");
   if (utf8Length(message) < 5) invalid("message", "ERR_MESSAGE_MIN_LENGTH");
-  if (utf8Length(message) > 10000) invalid("message", "ERR_MESSAGE_MAX_LENGTH");
+  if (utf8Length(text) > 10000) invalid("message", "ERR_MESSAGE_MAX_LENGTH");
   db::Tx tx(c);
-  c.insert(kInsert, {{"uuid", newUuid()}, {"account", p.accountId}, {"user", p.userId}, {"message", message},
+  c.insert(kInsert, {{"uuid", newUuid()}, {"account", p.accountId}, {"user", p.userId}, {"message", text},
                      {"created", nowMs()}});
   const auto user = auth::users::byId(c, p.userId);
   const auto account = c.queryOne(kAccountName, {{"id", p.accountId}});
   const std::string from = user ? user->text("username") + " <" + user->optText("email").value_or("") + ">" : "?";
   mail.enqueue(c, p.accountId,
                {supportEmail, "Question from " + (account ? account->text("name") : std::string("a workspace")),
-                "From: " + from + "\nWorkspace: " + (account ? account->text("uuid") : std::string()) + "\n\n" + message});
+                "From: " + from + "\nWorkspace: " + (account ? account->text("uuid") : std::string()) + "\n\n" + text});
   tx.commit();
   mail.notify();
 }

@@ -51,7 +51,7 @@ void registerRoutes(http::Router& r, app::Services& s) {
   r.post("/contact", [&db, &s](Context& ctx) {
     const auto body = ctx.json();
     BodyReader in(body);
-    const auto message = in.text("message", {.required = true});
+    const auto message = in.text("message", {.required = true, .trim = false});  // its length counts as typed
     in.check();
     auto c = db.lease();
     contact(c, s.mail, s.config.supportEmail, ctx.user(), *message);

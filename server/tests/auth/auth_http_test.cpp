@@ -156,7 +156,9 @@ TEST(AuthHttp, LostPasswordAndReset) {
   EXPECT_EQ(h.get("/auth/validate", first.auth()).status, 401);
   EXPECT_EQ(h.post("/auth", {{"username", "jo@example.com"}, {"password", "Secret1!"}}).status, 400);
   EXPECT_EQ(h.post("/auth", {{"username", "jo@example.com"}, {"password", "Changed2@"}}).status, 200);
-  EXPECT_EQ(messageOf(h.get("/users/verify/nonsense")), "ERR_INVALID_VERIFY_TOKEN");
+  const auto nonsense = h.get("/users/verify/nonsense").json();
+  EXPECT_EQ(nonsense.at("message").as_string(), "ERR_INVALID_VERIFY_TOKEN");
+  EXPECT_EQ(nonsense.at("type").as_string(), "VALIDATION");  // a form shows it under "Invalid data"
 }
 
 TEST(AuthHttp, RateLimitsSignIn) {

@@ -1,5 +1,6 @@
 // The people of a workspace: who may invite, edit, change roles, remove and delete the workspace;
 // invitations through e-mail; profile pictures; the deletion of a workspace and nothing else.
+#include "db/migrations.h"
 #include "support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +119,15 @@ TEST(TeamHttp, InvitationSetPasswordSignIn) {
   r = h.get("/users/verify/" + TestServer::linkToken(mail));
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_TRUE(r.json().at("needsPassword").as_bool());
+  // The tab closed before the password step: the link leads there again, until a password is chosen.
+  r = h.get("/users/verify/" + TestServer::linkToken(mail));
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_TRUE(r.json().at("needsPassword").as_bool());
   const std::string reset(r.json().at("passwordResetToken").as_string());
   EXPECT_EQ(h.put("/users/reset-password/" + reset, {{"password", "Atelier9!"}}).status, 200);
+  r = h.get("/users/verify/" + TestServer::linkToken(mail));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_FALSE(r.json().as_object().contains("passwordResetToken"));
   const auto jp = s.signIn("jptremblay", "Atelier9!");
   EXPECT_EQ(jp.accountUuid, owner.accountUuid);
 
@@ -136,6 +144,48 @@ TEST(TeamHttp, InvitationSetPasswordSignIn) {
   EXPECT_EQ(h.get("/auth/validate", jp.auth()).status, 401);
   EXPECT_EQ(h.post("/auth", {{"username", "jptremblay"}, {"password", "Nouveau7$"}}).status, 400);
   EXPECT_EQ(h.get("/users", owner.auth()).json().at("items").as_array().size(), 1u);
+}
+
+// An invited gmail.com address is kept without the dots of its local part; the person still signs in,
+// asks for a new password and is found already registered by the address as they write it.
+TEST(TeamHttp, AGmailAddressAnswersToEveryFormOfIt) {
+  TestServer s;
+  auto& h = s.http();
+  const auto owner = s.newAccount("owner@example.com");
+  auto r = h.post("/users/invite", {{"fullname", "Mary Jane"}, {"username", "maryjane"}, {"email", "Mary.Jane@gmail.com"},
+                                    {"permissionFlags", "EMPLOYEE"}}, owner.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  EXPECT_EQ(r.json().at("email").as_string(), "maryjane@gmail.com");
+  r = h.get("/users/verify/" + TestServer::linkToken(s.waitForMail("maryjane@gmail.com")));
+  ASSERT_EQ(h.put("/users/reset-password/" + std::string(r.json().at("passwordResetToken").as_string()),
+                  {{"password", "Atelier9!"}}).status, 200);
+
+  for (const char* name : {"Mary.Jane@gmail.com", "maryjane@gmail.com", "m.a.r.y.jane@GMAIL.com"})
+    EXPECT_EQ(h.post("/auth", {{"username", name}, {"password", "Atelier9!"}}).status, 200) << name;
+  EXPECT_EQ(h.post("/auth", {{"username", "mary.jane@example.com"}, {"password", "Atelier9!"}}).status, 400);
+
+  EXPECT_EQ(h.post("/lost-password", {{"username", "Mary.Jane@gmail.com"}}).status, 200);
+  r = h.get("/users/verify/" + TestServer::linkToken(s.waitForMail("maryjane@gmail.com", 1)));
+  EXPECT_EQ(r.json().at("type").as_string(), "PASSWORD_RESET");
+
+  r = h.post("/users", {{"fullname", "Mary Jane"}, {"email", "mary.jane@gmail.com"}, {"password", "Secret1!"}});
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(message(r), "ERR_EMAIL_ALREADY_EXISTS");
+
+  // People registered before the addresses were matched this way get their key from the migration.
+  s.newAccount("ann.lee@gmail.com");
+  std::string backfill;
+  for (const auto& m : db::embeddedMigrations(s.app().services().db.dialect()))
+    if (m.name.find("user_email_key") != std::string_view::npos) backfill = std::string(m.sql.substr(m.sql.find("UPDATE users")));
+  {
+    auto c = s.app().services().db.lease();
+    c.exec("UPDATE users SET email_key = NULL");
+    c.script(backfill.substr(0, backfill.find(';') + 1));
+  }
+  for (const auto& [name, password] : std::vector<std::pair<std::string, std::string>>{
+           {"Ann.Lee@gmail.com", "Secret1!"}, {"annlee@gmail.com", "Secret1!"}, {"Mary.Jane@gmail.com", "Atelier9!"},
+           {"owner@example.com", "Secret1!"}})
+    EXPECT_EQ(h.post("/auth", {{"username", name}, {"password", password}}).status, 200) << name;
 }
 
 std::string picture(const std::filesystem::path& dir, const std::string& size) {

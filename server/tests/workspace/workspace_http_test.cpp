@@ -73,11 +73,10 @@ TEST(WorkspaceHttp, HealthBrandSetupSearchContact) {
 
   EXPECT_EQ(h.get("/search?q=brake%20pads", jo.auth()).json(), json::parse(R"({"clients":[],"workorders":[],"invoices":[]})"));
 
-  auto r = h.post("/contact", {{"message", "hi"}}, jo.auth());
-  EXPECT_EQ(r.status, 400);
-  r = h.post("/contact", {{"message", "How do I print a work order?"}}, jo.auth());
-  EXPECT_EQ(r.status, 201);
-  const auto mail = s.waitForMail("support@ferrovex.app");
+  for (const char* refused : {"hi", "      ", ""}) EXPECT_EQ(h.post("/contact", {{"message", refused}}, jo.auth()).status, 400) << refused;
+  EXPECT_EQ(h.post("/contact", {{"message", "ok   "}}, jo.auth()).status, 201);  // what the dialog lets through
+  EXPECT_EQ(h.post("/contact", {{"message", "How do I print a work order?"}}, jo.auth()).status, 201);
+  const auto mail = s.waitForMail("support@ferrovex.app", 1);
   EXPECT_NE(mail.find("How do I print a work order?"), std::string::npos);
   EXPECT_NE(mail.find(jo.accountUuid), std::string::npos);
 }
