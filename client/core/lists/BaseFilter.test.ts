@@ -88,6 +88,16 @@ describe('BaseFilter', () => {
     expect(chips()).toEqual(['Customer equals Garage A']);
   });
 
+  it('reads the users again each time it opens, so a user renamed since shows by the new name', async () => {
+    const technician: FilterCondition[] = [{ field: 'technician', operator: 'IS', value: 'u1' }];
+    let chips = await showChips(technician);
+    expect(chips()).toEqual(['Technician equals Dana Volt']);
+    app.wrapper.unmount();
+    startScriptedSdk((req) => (req.url === '/api/users' ? json(200, [{ uuid: 'u1', fullname: 'Dana Volt-Roy' }]) : serve(req.url)));
+    chips = await showChips(technician);
+    expect(chips()).toEqual(['Technician equals Dana Volt-Roy']);
+  });
+
   it('shows the archived chip unless the page hides it', async () => {
     const chips = await showChips([{ field: 'archived', operator: 'IS', value: true }]);
     expect(chips()).toHaveLength(1);

@@ -1,4 +1,5 @@
-// Names shown by filter chips for the uuids and ids filters hold, each list fetched once and kept.
+// Names shown by filter chips for the uuids and ids filters hold: customers fetched once per uuid and
+// kept; the users and categories lists fetched again each time a filter bar opens.
 import { reactive, ref } from 'vue';
 import { api, dataOf } from '../api/api';
 import { getSDK } from '../api/sdk';
@@ -57,6 +58,12 @@ export function userName(uuid: string, notFound: string): string {
 }
 
 export const categoryName = (id: unknown): string => categories.value?.find((c) => String(c.id) === String(id))?.name ?? String(id);
+
+/** Lets the next chip that needs them fetch the users and categories again (a filter bar opens). */
+export function refreshLists(): void {
+  usersRequest = null;
+  categoriesRequest = null;
+}
 
 /** Forgets everything fetched (tests, sign-out). */
 export function forgetLookups(): void {
