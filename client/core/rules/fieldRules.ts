@@ -184,14 +184,14 @@ export const catalogueServiceSchema = z.object({
 export const userSchema = z.object({
   fullname: z.string().trim().min(1),
   username: byRule(usernameRule),
-  email: byRule((email) => emailRule(email).codes),
+  email: byRule((email) => emailRule(email).codes).transform((email) => emailRule(email).value),
   password: byRule(passwordRule).optional(),
   permissionFlags: z.enum(PermissionFlags).default(DEFAULT_PERMISSION_FLAGS),
 });
 
 export const savedViewSchema = z.object({
   name: z.string({ error: 'ERR_NAME_REQUIRED' }).trim().min(1, 'ERR_NAME_REQUIRED').max(100, 'ERR_NAME_TOO_LONG'),
-  route: z.string({ error: 'ERR_ROUTE_REQUIRED' }).min(1, 'ERR_ROUTE_REQUIRED').max(255),
+  route: z.string({ error: 'ERR_ROUTE_REQUIRED' }).min(1, 'ERR_ROUTE_REQUIRED').max(255, 'ERR_ROUTE_MAX_LENGTH'),
   icon: z.string().max(50).nullish(),
   params: z.record(z.string(), z.unknown()).default({}),
   pinned: z.boolean().default(false),

@@ -118,6 +118,7 @@ describe('field rules', () => {
     ['a template without sections', inspectionTemplateSchema, { name: 'Safety', sections: [] }, ['ERR_SECTIONS_MIN_ONE']],
     ['a view without a name or page', savedViewSchema, { name: ' ', route: '' }, ['ERR_NAME_REQUIRED', 'ERR_ROUTE_REQUIRED']],
     ['a view name of 101 characters', savedViewSchema, { name: 'x'.repeat(101), route: '/customers' }, ['ERR_NAME_TOO_LONG']],
+    ['a view page of 256 characters', savedViewSchema, { name: 'Long', route: `/${'x'.repeat(255)}` }, ['ERR_ROUTE_MAX_LENGTH']],
     [
       'a contract ending before it starts',
       contractSchema,
@@ -137,5 +138,6 @@ describe('field rules', () => {
     expect(check(savedViewSchema, { name: ' Overdue ', route: '/worksheets' })).toEqual({ name: 'Overdue', route: '/worksheets', params: {}, pinned: false, isShared: false });
     expect(check(vehicleSchema, { serialNumber: '1hgcm82633a004352' }).serialNumber).toBe('1HGCM82633A004352');
     expect(check(userSchema, { fullname: 'Al', username: 'al_b', email: 'al@b.co' }).permissionFlags).toBe('GUEST');
+    expect(check(userSchema, { fullname: 'Al', username: 'al_b', email: 'Al.Bert@Gmail.com' }).email).toBe('albert@gmail.com');
   });
 });
