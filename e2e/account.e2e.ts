@@ -1,24 +1,14 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { createVerifiedAccount, launchBrowser, newContext, startServer, verificationLink, type RunningServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import { createVerifiedAccount, newContext, serverAndBrowser, verificationLink } from './harness';
 
-let server: RunningServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const env = serverAndBrowser();
 
 describe('a new workshop owner', () => {
   it('signs up, verifies from the e-mail link, signs in and lands once on the page first asked for', async () => {
-    const page = await (await newContext(browser)).newPage();
+    const page = await (await newContext(env.browser)).newPage();
     const email = `owner.${Date.now()}@example.com`;
 
-    await page.goto(`${server.url}/settings/language`);
+    await page.goto(`${env.server.url}/settings/language`);
     await page.waitForURL('**/signin');
     await page.getByTestId('language-switch').click();
     await expect(page.getByRole('heading', { name: 'Sign in to your account' }).waitFor()).resolves.toBeUndefined();
@@ -32,7 +22,7 @@ describe('a new workshop owner', () => {
     await page.waitForURL('**/verify-email?signup=1');
     await page.getByText('Almost there!').waitFor();
 
-    const link = await verificationLink(server, email);
+    const link = await verificationLink(env.server, email);
     await page.goto(link);
     expect(await page.getByLabel('Verification code').inputValue()).toBe(new URL(link).searchParams.get('t'));
     await page.getByTestId('verify-submit').click();
@@ -53,13 +43,13 @@ describe('a new workshop owner', () => {
     await page.getByLabel('Email or username').fill(email);
     await page.getByLabel('Password', { exact: true }).fill('gearbox9!');
     await page.getByTestId('signin-submit').click();
-    await page.waitForURL(`${server.url}/`);
+    await page.waitForURL(`${env.server.url}/`);
   });
 
   it('sees a wrong password explained in the form, keeping what was typed', async () => {
-    const account = await createVerifiedAccount(server);
-    const page = await (await newContext(browser)).newPage();
-    await page.goto(`${server.url}/signin`);
+    const account = await createVerifiedAccount(env.server);
+    const page = await (await newContext(env.browser)).newPage();
+    await page.goto(`${env.server.url}/signin`);
     await page.getByTestId('language-switch').click();
     await page.getByLabel('Email or username').fill(account.email);
     await page.getByLabel('Password', { exact: true }).fill('wrong-pass1!');
@@ -73,13 +63,13 @@ describe('a new workshop owner', () => {
 describe('the access screens', () => {
   it('send an account whose address is not verified yet to the verification screen', async () => {
     const email = `unverified.${Date.now()}@example.com`;
-    await fetch(`${server.api}/users`, {
+    await fetch(`${env.server.api}/users`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ fullname: 'Kim Pending', email, password: 'clutch77!', newsletterOptin: false, language: 'fr' }),
     });
-    const page = await (await newContext(browser)).newPage();
-    await page.goto(`${server.url}/signin`);
+    const page = await (await newContext(env.browser)).newPage();
+    await page.goto(`${env.server.url}/signin`);
     await page.getByLabel("Courriel ou nom d'utilisateur").fill(email);
     await page.getByLabel('Mot de passe', { exact: true }).fill('clutch77!');
     await page.getByTestId('signin-submit').click();
@@ -88,8 +78,8 @@ describe('the access screens', () => {
   });
 
   it('send a direct visit to /lost-password to sign-in, while the sign-in link shows the form', async () => {
-    const page = await (await newContext(browser)).newPage();
-    await page.goto(`${server.url}/lost-password`);
+    const page = await (await newContext(env.browser)).newPage();
+    await page.goto(`${env.server.url}/lost-password`);
     await page.waitForURL('**/signin');
     expect(await page.evaluate(() => sessionStorage.getItem('redirectAfterLogin'))).toBe('/lost-password');
 
@@ -101,8 +91,8 @@ describe('the access screens', () => {
   });
 
   it('switch the language and remember it', async () => {
-    const page = await (await newContext(browser)).newPage();
-    await page.goto(`${server.url}/signin`);
+    const page = await (await newContext(env.browser)).newPage();
+    await page.goto(`${env.server.url}/signin`);
     await page.getByRole('heading', { name: 'Connectez-vous à votre compte' }).waitFor();
     expect(await page.getByTestId('language-switch').innerText()).toBe('EN');
 

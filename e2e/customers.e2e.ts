@@ -1,25 +1,18 @@
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { createVerifiedAccount, englishContext, launchBrowser, signedInPage, startServer, type Account, type RunningServer } from './harness';
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { createVerifiedAccount, englishContext, signedInPage, serverAndBrowser, type Account } from './harness';
 import { ROOT } from './support/processes.mjs';
 
-let server: RunningServer;
-let browser: Browser;
+// The scenarios run from client/: the server is told where the vehicle catalogue is.
+const env = serverAndBrowser({ extraArgs: ['--vehicle-data', join(ROOT, 'build/vehicle-data/vpic.db')] });
 let account: Account;
 
 beforeAll(async () => {
-  // The scenarios run from client/: the server is told where the vehicle catalogue is.
-  const catalogue = join(ROOT, 'build/vehicle-data/vpic.db');
-  [server, browser] = await Promise.all([startServer({ extraArgs: ['--vehicle-data', catalogue] }), launchBrowser()]);
-  account = await createVerifiedAccount(server);
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
+  account = await createVerifiedAccount(env.server);
 });
 
-const englishPage = async (): Promise<Page> => signedInPage(await englishContext(browser), server, account);
+const englishPage = async (): Promise<Page> => signedInPage(await englishContext(env.browser), env.server, account);
 
 /** Types into a picker and takes the option with that exact name. */
 async function pick(page: Page, inputId: string, typed: string, option: string): Promise<void> {
@@ -37,7 +30,7 @@ const answerOf = async (page: Page, path: string, method: string, action: () => 
 describe('customers and their vehicles', () => {
   it('adds a customer with a Quebec address, then a car from its typed VIN, and finds the customer again', async () => {
     const page = await englishPage();
-    await page.goto(`${server.url}/customers`);
+    await page.goto(`${env.server.url}/customers`);
     await page.getByText('Aucun client enregistré').waitFor();
 
     await page.getByRole('button', { name: 'Ajouter un client' }).first().click();
@@ -92,7 +85,7 @@ describe('customers and their vehicles', () => {
     await row.getByText('2019 Honda Civic').waitFor();
     expect(await row.innerText()).toContain('2HGFC2F56KH512345');
 
-    await page.goto(`${server.url}/customers`);
+    await page.goto(`${env.server.url}/customers`);
     const listed = page.getByTestId('customer-list').getByRole('row').nth(1);
     await listed.getByText('Garage Tremblay').waitFor();
     expect((await listed.innerText()).split(/\s*\t\s*|\n/).filter(Boolean)).toEqual(['Garage Tremblay', 'Marie Tremblay', '(418) 555-0199', 'Individuel']);

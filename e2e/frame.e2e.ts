@@ -1,25 +1,17 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { createVerifiedAccount, englishContext, launchBrowser, signedInPage, startServer, type Account, type RunningServer } from './harness';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { createVerifiedAccount, englishContext, signedInPage, serverAndBrowser, type Account } from './harness';
 
-
-let server: RunningServer;
-let browser: Browser;
+const env = serverAndBrowser();
 let account: Account;
 
 beforeAll(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  account = await createVerifiedAccount(server);
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
+  account = await createVerifiedAccount(env.server);
 });
 
 describe('the signed-in frame', () => {
   it('lands /settings on /settings/preferences, inside the settings menu', async () => {
-    const page = await signedInPage(await englishContext(browser), server, account);
-    await page.goto(`${server.url}/settings`);
+    const page = await signedInPage(await englishContext(env.browser), env.server, account);
+    await page.goto(`${env.server.url}/settings`);
     await page.waitForURL('**/settings/preferences');
     await page.getByRole('heading', { name: 'Preferences' }).waitFor();
     const menu = page.getByTestId('settings-menu');
@@ -29,8 +21,8 @@ describe('the signed-in frame', () => {
   });
 
   it('shows the main navigation, a not-found view for pages still to come, and the help dialog', async () => {
-    const page = await signedInPage(await englishContext(browser), server, account);
-    await page.goto(`${server.url}/worksheets`);
+    const page = await signedInPage(await englishContext(env.browser), env.server, account);
+    await page.goto(`${env.server.url}/worksheets`);
     const nav = page.getByTestId('side-nav');
     for (const label of ['Dashboard', 'Workflow', 'Work Orders', 'Customers', 'Scheduling', 'Invoices', 'Time Log', 'Services', 'Products', 'Suppliers', 'Purchase Orders']) {
       await nav.getByRole('link', { name: label, exact: true }).waitFor();
@@ -52,9 +44,9 @@ describe('the signed-in frame', () => {
   });
 
   it('uses the bottom bar on a narrow screen, with the other entries in its menu', async () => {
-    const page = await signedInPage(await englishContext(browser), server, account);
+    const page = await signedInPage(await englishContext(env.browser), env.server, account);
     await page.setViewportSize({ width: 390, height: 800 });
-    await page.goto(`${server.url}/customers`);
+    await page.goto(`${env.server.url}/customers`);
     const bar = page.getByTestId('bottom-bar');
     await bar.waitFor();
     expect(await page.getByTestId('side-nav').count()).toBe(0);
@@ -65,8 +57,8 @@ describe('the signed-in frame', () => {
   });
 
   it('switches the interface to the workspace language chosen in the preferences', async () => {
-    const page = await signedInPage(await englishContext(browser), server, account);
-    await page.goto(`${server.url}/settings/preferences`);
+    const page = await signedInPage(await englishContext(env.browser), env.server, account);
+    await page.goto(`${env.server.url}/settings/preferences`);
     await page.getByRole('heading', { name: 'Preferences' }).waitFor();
     await page.getByTestId('pref-language').click();
     const saved = page.waitForRequest((r) => r.url().endsWith('/api/account/preferences') && r.method() === 'PUT');
@@ -77,21 +69,21 @@ describe('the signed-in frame', () => {
   });
 
   it('opens a session from a sign-in link whose token is wrapped in invisible characters', async () => {
-    const answer = await fetch(`${server.api}/auth`, {
+    const answer = await fetch(`${env.server.api}/auth`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ username: account.email, password: account.password }),
     }).then((r) => r.json());
-    const page = await (await englishContext(browser)).newPage();
+    const page = await (await englishContext(env.browser)).newPage();
     const token = encodeURIComponent(`\u200B${answer.accessToken}\uFEFF`);
-    await page.goto(`${server.url}/settings/language?token=${token}&locale=fr`);
+    await page.goto(`${env.server.url}/settings/language?token=${token}&locale=fr`);
     await page.getByRole('heading', { name: 'Langue et date' }).waitFor();
     expect(await page.evaluate(() => [localStorage.getItem('accessToken'), localStorage.getItem('refreshToken')])).toEqual([answer.accessToken, null]);
   });
 
   it('saves the workspace time zone chosen from the full list', async () => {
-    const page = await signedInPage(await englishContext(browser), server, account);
-    await page.goto(`${server.url}/settings/language`);
+    const page = await signedInPage(await englishContext(env.browser), env.server, account);
+    await page.goto(`${env.server.url}/settings/language`);
     await page.getByRole('heading', { name: 'Language and date' }).waitFor();
     await page.locator('#pref-timezone').click();
     await page.locator('.p-select-filter').fill('Paris');

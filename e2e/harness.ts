@@ -1,12 +1,26 @@
 // What the browser scenarios share: the real server, a headless Chromium, accounts made the way a user makes them.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { afterAll, beforeAll } from 'vitest';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { CHROMIUM, startServer, WEB_ROOT, type RunningServer } from './support/processes.mjs';
 
 export { startServer, WEB_ROOT, type RunningServer };
 
 export const launchBrowser = (): Promise<Browser> => chromium.launch(CHROMIUM);
+
+/** The server and browser a file's scenarios share: started before the first, stopped after the last. */
+export function serverAndBrowser(options?: Parameters<typeof startServer>[0]): { server: RunningServer; browser: Browser } {
+  const env = {} as { server: RunningServer; browser: Browser };
+  beforeAll(async () => {
+    [env.server, env.browser] = await Promise.all([startServer(options), launchBrowser()]);
+  });
+  afterAll(async () => {
+    await env.browser?.close();
+    await env.server?.stop();
+  });
+  return env;
+}
 
 /** A fresh browser profile; the offline worker stays out of the way of the scenarios. */
 export const newContext = (browser: Browser, extra: Parameters<Browser['newContext']>[0] = {}): Promise<BrowserContext> =>

@@ -1,21 +1,15 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { call, createVerifiedAccount, englishContext, launchBrowser, signedInPage, startServer, verificationLink, type Account, type RunningServer } from './harness';
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { call, createVerifiedAccount, englishContext, signedInPage, serverAndBrowser, verificationLink, type Account } from './harness';
 
-let server: RunningServer;
-let browser: Browser;
+const env = serverAndBrowser();
 let owner: Account;
 
 beforeAll(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  owner = await createVerifiedAccount(server);
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
+  owner = await createVerifiedAccount(env.server);
 });
 
-const englishPage = async (): Promise<Page> => signedInPage(await englishContext(browser), server, owner);
+const englishPage = async (): Promise<Page> => signedInPage(await englishContext(env.browser), env.server, owner);
 
 const answerOf = async (page: Page, path: string, method: string, action: () => Promise<unknown>) => {
   const response = page.waitForResponse((r) => new URL(r.url()).pathname === `/api${path}` && r.request().method() === method);
@@ -26,14 +20,14 @@ const answerOf = async (page: Page, path: string, method: string, action: () => 
 
 /** The workspace's users as the server has them, read with the owner's own session. */
 async function usersOnServer(): Promise<Record<string, unknown>[]> {
-  const { accessToken } = await call(server, 'POST', '/auth', { username: owner.email, password: owner.password });
-  return (await call(server, 'GET', '/users', undefined, accessToken)).items;
+  const { accessToken } = await call(env.server, 'POST', '/auth', { username: owner.email, password: owner.password });
+  return (await call(env.server, 'GET', '/users', undefined, accessToken)).items;
 }
 
 describe('the team', () => {
   it('the owner invites a mechanic, who is e-mailed a link, then makes him an administrator', async () => {
     const page = await englishPage();
-    await page.goto(`${server.url}/settings/users`);
+    await page.goto(`${env.server.url}/settings/users`);
     const list = page.getByTestId('user-list');
     await list.getByRole('cell', { name: owner.fullname }).waitFor();
 
@@ -48,7 +42,7 @@ describe('the team', () => {
     expect(invited.status).toBe(201);
     expect(invited.body).toMatchObject({ username: 'lgagnon', fullname: 'Luc Gagnon', email, permissionFlags: 'EMPLOYEE', verified: false });
     await page.getByText('User created successfully!').waitFor();
-    expect(await verificationLink(server, email)).toContain('/verify-email?t=');
+    expect(await verificationLink(env.server, email)).toContain('/verify-email?t=');
 
     const row = list.getByRole('row').filter({ hasText: 'lgagnon' });
     expect((await row.innerText()).split(/\s*\t\s*|\n/).filter(Boolean)).toEqual(['Luc Gagnon', 'lgagnon', email, 'Employee']);

@@ -1,21 +1,12 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { createVerifiedAccount, launchBrowser, newContext, signedInPage, startServer, type RunningServer } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { createVerifiedAccount, newContext, signedInPage, serverAndBrowser } from './harness';
 
-let server: RunningServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const env = serverAndBrowser();
 
 /** An English interface; as the desktop edition when the shell's bridge is there. */
 async function context(desktop = false): Promise<BrowserContext> {
-  const ctx = await newContext(browser);
+  const ctx = await newContext(env.browser);
   await ctx.addInitScript((asDesktop) => {
     if (!localStorage.getItem('userPreferences')) localStorage.setItem('userPreferences', JSON.stringify({ language: 'en', theme: 'light', sidebar: 'expanded' }));
     if (asDesktop) Object.defineProperty(window, 'ferrovexShell', { value: { invoke: async () => null } });
@@ -31,8 +22,8 @@ const serverViews = async (page: Page) =>
 
 describe('saved views', () => {
   it('saves the current page from the navigation, then pins, renames, opens and deletes it', async () => {
-    const page = await signedInPage(await context(), server, await createVerifiedAccount(server));
-    await page.goto(`${server.url}/customers?type=BUSINESS`);
+    const page = await signedInPage(await context(), env.server, await createVerifiedAccount(env.server));
+    await page.goto(`${env.server.url}/customers?type=BUSINESS`);
     const nav = page.getByTestId('nav-views');
     await nav.getByText('No saved views').waitFor();
     expect(await page.getByTestId('views-bar').count()).toBe(0);
@@ -66,7 +57,7 @@ describe('saved views', () => {
     await page.getByRole('button', { name: 'Unpin' }).click();
     await expect.poll(async () => (await serverViews(page))[0]).toMatchObject({ name: 'Companies', pinned: false });
 
-    await page.goto(`${server.url}/invoices`);
+    await page.goto(`${env.server.url}/invoices`);
     await nav.getByRole('button', { name: 'Companies', exact: true }).click();
     await page.waitForURL(/\/customers\?.*type=BUSINESS/);
 
@@ -88,8 +79,8 @@ describe('saved views', () => {
   });
 
   it('shows the views bar in the desktop edition, highlights the current page and removes a tab without asking', async () => {
-    const page = await signedInPage(await context(true), server, await createVerifiedAccount(server));
-    await page.goto(`${server.url}/invoices`);
+    const page = await signedInPage(await context(true), env.server, await createVerifiedAccount(env.server));
+    await page.goto(`${env.server.url}/invoices`);
     const bar = page.getByTestId('views-bar');
     await bar.waitFor();
     await bar.getByTestId('views-bar-add').click();
@@ -98,15 +89,15 @@ describe('saved views', () => {
     await page.getByText('View created').waitFor();
     const tab = bar.getByTestId('views-bar-tab');
     expect(await tab.getAttribute('class')).toContain('active');
-    await page.goto(`${server.url}/customers`);
+    await page.goto(`${env.server.url}/customers`);
     await tab.waitFor();
     expect(await tab.getAttribute('class')).not.toContain('active');
 
-    await page.goto(`${server.url}/settings/preferences`);
+    await page.goto(`${env.server.url}/settings/preferences`);
     await page.getByRole('heading', { name: 'Preferences' }).waitFor();
     expect(await page.getByTestId('views-bar').count()).toBe(0);
 
-    await page.goto(`${server.url}/customers`);
+    await page.goto(`${env.server.url}/customers`);
     let asked = false;
     page.on('dialog', (d) => ((asked = true), void d.dismiss()));
     await tab.getByRole('button', { name: 'Delete All invoices' }).click();
