@@ -1,5 +1,6 @@
 #include "auth/account_rules.h"
 
+#include "core/text.h"
 #include "core/validation.h"
 
 #include <algorithm>
@@ -12,18 +13,7 @@ bool isSpecial(char c) { return std::string_view("!@#$%^&*").find(c) != std::str
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 }  // namespace
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 std::vector<std::string> usernameRule(std::string_view username) {
   std::vector<std::string> codes;

@@ -15,6 +15,5 @@ std::string normaliseEmail(std::string_view email);
 bool isSignInName(std::string_view name);
 // Sign-up: at least 6 characters, then ERR_WEAK_PASSWORD without a special character and a digit.
 std::vector<std::string> signUpPasswordRule(std::string_view password);
-std::string lower(std::string_view s);
 
 }  // namespace fx::auth

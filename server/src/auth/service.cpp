@@ -6,6 +6,7 @@
 #include "core/crypto.h"
 #include "core/error.h"
 #include "core/ids.h"
+#include "core/text.h"
 #include "core/time.h"
 #include "core/validation.h"
 #include "workspace/accounts.h"

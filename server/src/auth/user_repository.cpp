@@ -3,6 +3,7 @@
 #include "auth/account_rules.h"
 #include "core/crypto.h"
 #include "core/ids.h"
+#include "core/text.h"
 #include "core/time.h"
 
 namespace fx::auth {

@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "core/validation.h"
 
 #include "core/error.h"
@@ -64,13 +65,6 @@ std::string validUtf8(std::string text) {
   return out;
 }
 
-std::string trimmed(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
-
 namespace {
 std::string derived(std::string_view path, std::string_view suffix) {
   return "ERR_" + codePath(path) + std::string(suffix);
@@ -112,7 +106,7 @@ std::optional<std::string> BodyReader::text(std::string_view field, const TextRu
     fail(field, derived(p, "_INVALID_TYPE_STRING"));
     return std::nullopt;
   }
-  std::string s = rule.trim ? trimmed(v->get_string()) : std::string(v->get_string());
+  std::string s = std::string(rule.trim ? trim(v->get_string()) : std::string_view(v->get_string()));
   const auto len = utf8Length(s);
   if (len == 0 && (rule.required || rule.min >= 1)) {
     fail(field, rule.requiredCode.empty() ? derived(p, "_REQUIRED") : rule.requiredCode);

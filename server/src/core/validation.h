@@ -35,8 +35,6 @@ struct NumberRule {
 // "dateTime.timezone" -> "DATETIME_TIMEZONE"
 std::string codePath(std::string_view path);
 std::size_t utf8Length(std::string_view s);
-// Without the spaces, tabs and line breaks around it.
-std::string trimmed(std::string_view s);
 // The text with every byte that does not belong to a well-formed UTF-8 sequence replaced by U+FFFD.
 std::string validUtf8(std::string text);
 

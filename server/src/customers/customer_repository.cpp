@@ -1,5 +1,6 @@
 #include "customers/customer_repository.h"
 
+#include "core/text.h"
 #include "core/time.h"
 
 namespace fx::customers::customer_sql {

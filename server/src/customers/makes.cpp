@@ -1,8 +1,8 @@
 #include "customers/makes.h"
 
 #include "core/error.h"
+#include "core/text.h"
 #include "core/time.h"
-#include "auth/account_rules.h"
 #include "core/validation.h"
 
 namespace fx::customers::makes {
@@ -48,7 +48,7 @@ json::array list(db::Conn& c, const Catalogue& cat, std::int64_t accountId, cons
   const auto excludedSet = excludedIds(c, accountId);
   json::array out;
   json::array own;
-  for (const auto& r : c.query(kUserMakes, {{"account", accountId}, {"p", "%" + db::likeEscape(auth::lower(search)) + "%"}}))
+  for (const auto& r : c.query(kUserMakes, {{"account", accountId}, {"p", "%" + db::likeEscape(lower(search)) + "%"}}))
     own.push_back(userMake(r));
   // Own makes come first in the combined order; the page is cut from it.
   const int ownCount = static_cast<int>(own.size());
@@ -87,7 +87,7 @@ json::array models(db::Conn& c, const Catalogue& cat, std::int64_t accountId, st
 json::object addModel(db::Conn& c, const Catalogue& cat, std::int64_t accountId, std::int64_t makeId, const json::value& body) {
   const auto name = readName(body);
   for (const auto& m : models(c, cat, accountId, makeId))
-    if (auth::lower(std::string(m.at("name").as_string())) == auth::lower(name)) return m.as_object();
+    if (lower(std::string(m.at("name").as_string())) == lower(name)) return m.as_object();
   const auto id = c.insert(kInsertModel, {{"account", accountId}, {"make", makeId}, {"name", name}, {"created", nowMs()}});
   return json::object{{"id", kUserIdBase + id}, {"name", name}, {"makeId", makeId}, {"source", "USER"}};
 }

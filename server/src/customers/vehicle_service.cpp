@@ -1,5 +1,6 @@
 #include "customers/vehicle_service.h"
 
+#include "core/text.h"
 #include "core/error.h"
 #include "core/ids.h"
 #include "core/validation.h"
@@ -257,8 +258,7 @@ json::object getVehicle(db::Conn& c, std::int64_t accountId, const std::string& 
 json::object createVehicle(db::Conn& c, std::int64_t accountId, const json::value& body) {
   const auto in = readInput(c, accountId, body, nullptr);
   if (!in.customerUuid || !isUuid(*in.customerUuid)) invalid("customerUuid", "ERR_CUSTOMER_UUID_INVALID");
-  std::string customer = *in.customerUuid;
-  for (auto& ch : customer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const auto customer = lower(*in.customerUuid);
   const auto uuid = newUuid();
   db::Tx tx(c);
   vehicle_sql::insert(c, accountId, customerId(c, accountId, customer), uuid, in.fields);

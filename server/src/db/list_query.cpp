@@ -1,5 +1,6 @@
 #include "db/list_query.h"
 
+#include "core/text.h"
 #include "core/error.h"
 #include "core/ids.h"
 #include "core/time.h"
@@ -51,9 +52,7 @@ Value typed(const FilterField& f, const std::string& v) {
     case Kind::text: return Value(v);
     case Kind::uuid: {
       if (!isUuid(v)) invalid(f.name, "ERR_INVALID_" + codePath(f.name));
-      std::string l = v;
-      for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return Value(l);
+      return Value(lower(v));
     }
     case Kind::integer: {
       long long n = 0;
@@ -157,8 +156,7 @@ ListQuery parseListQuery(const std::vector<std::pair<std::string, std::string>>&
       if (!known) invalid("sort", "ERR_SORT_INVALID");
       q.sort = value;
     } else if (key == "order") {
-      std::string o = value;
-      for (auto& c : o) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const auto o = lower(value);
       if (o.empty()) continue;
       if (o != "asc" && o != "desc") invalid("order", "ERR_ORDER_INVALID_ENUM");
       order = o;
@@ -193,8 +191,7 @@ std::string SqlFilter::bind(Value v) {
 }
 
 std::string SqlFilter::like(const std::string& expr, const std::string& pattern) {
-  std::string lowered = pattern;
-  for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto lowered = lower(pattern);
   // SQLite's LIKE already ignores the case of ASCII letters, as its LOWER() does; leaving LOWER() out
   // spares a string for every row the filter reads.
   if (dialect_ == Dialect::sqlite) return expr + " LIKE " + bind(Value(lowered)) + " ESCAPE '\\'";

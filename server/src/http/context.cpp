@@ -1,5 +1,6 @@
 #include "http/context.h"
 
+#include "core/text.h"
 #include "core/error.h"
 #include "core/ids.h"
 
@@ -19,10 +20,9 @@ const std::string& Context::param(std::string_view name) const {
 }
 
 std::string Context::uuidParam(std::string_view name) const {
-  std::string v = param(name);
+  const std::string v = param(name);
   if (!isUuid(v)) notFound();
-  for (auto& ch : v) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return v;
+  return lower(v);
 }
 
 boost::json::value Context::json() const {

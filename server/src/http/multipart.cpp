@@ -1,6 +1,7 @@
 #include "http/multipart.h"
 
 #include "core/error.h"
+#include "core/text.h"
 
 #include <boost/json.hpp>
 
@@ -12,18 +13,6 @@ namespace {
 
 [[noreturn]] void malformed(std::string reason) {
   throw ApiError(ErrorType::BAD_REQUEST, "ERR_INVALID_MULTIPART", boost::json::object{{"reason", std::move(reason)}});
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 // A header value as `value; name=token; name="quoted \"text\""`: the value before the first ';' (lower

@@ -1,6 +1,7 @@
 #include "workspace/contact.h"
 
 #include "auth/user_repository.h"
+#include "core/text.h"
 #include "core/error.h"
 #include "core/ids.h"
 #include "core/time.h"
@@ -17,7 +18,7 @@ constexpr std::string_view kAccountName = "SELECT name, uuid FROM accounts WHERE
 void contact(db::Conn& c, mail::Queue& mail, const std::string& supportEmail, const http::Principal& p,
              const std::string& message) {
   // The form sends any text of 5 characters that is not blank.
-  const auto text = trimmed(message);
+  const std::string text(trim(message));
   if (text.empty()) invalid("message", "ERR_MESSAGE_REQUIRED");
   if (utf8Length(message) < 5) invalid("message", "ERR_MESSAGE_MIN_LENGTH");
   if (utf8Length(text) > 10000) invalid("message", "ERR_MESSAGE_MAX_LENGTH");
