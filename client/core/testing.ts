@@ -1,4 +1,5 @@
 // Helpers for component tests: the app's plugins around a component, at a given URL.
+import { afterEach, beforeAll, beforeEach, vi } from 'vitest';
 import { defineComponent, h, type Component } from 'vue';
 import { mount } from '@vue/test-utils';
 import { createPinia, setActivePinia, type Pinia } from 'pinia';
@@ -9,8 +10,20 @@ import en from '../resources/locales/en.json';
 import fr from '../resources/locales/fr.json';
 import { i18n, initI18n } from './i18n/i18n';
 import { bindRouter } from './router/navigate';
+import { notifications } from './notifications/toast';
 
 export const startTranslations = (language = 'en') => initI18n(language, { en, fr });
+
+/** The hooks of a view's tests: translations once; console warnings muted; notifications, the page and mocks cleared after each. */
+export function viewTestHooks(): void {
+  beforeAll(() => startTranslations());
+  beforeEach(() => vi.spyOn(console, 'warn').mockImplementation(() => undefined));
+  afterEach(() => {
+    notifications.splice(0);
+    document.body.innerHTML = '';
+    vi.restoreAllMocks();
+  });
+}
 
 export const Blank = defineComponent({ render: () => h('div', { 'data-testid': 'blank' }) });
 

@@ -1,19 +1,13 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { flushPromises } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { json, startScriptedSdk, type SeenRequest } from '../core/api/testing';
 import { notifications } from '../core/notifications/toast';
-import { mountAt, startTranslations } from '../core/testing';
+import { mountAt, viewTestHooks } from '../core/testing';
 import { useAuth } from '../core/session/useAuth';
 import SettingAccountProfile from './SettingAccountProfile.vue';
 
-beforeAll(() => startTranslations());
-beforeEach(() => vi.spyOn(console, 'warn').mockImplementation(() => undefined));
-afterEach(() => {
-  notifications.splice(0);
-  document.body.innerHTML = '';
-  vi.restoreAllMocks();
-});
+viewTestHooks();
 
 interface Person {
   uuid: string;

@@ -1,20 +1,14 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { defineComponent, h, ref } from 'vue';
 import { flushPromises } from '@vue/test-utils';
 import { createPinia } from 'pinia';
 import { json, startScriptedSdk, type SeenRequest } from '../core/api/testing';
 import { notifications } from '../core/notifications/toast';
-import { mountAt, startTranslations } from '../core/testing';
+import { mountAt, viewTestHooks } from '../core/testing';
 import { useAuth } from '../core/session/useAuth';
 import UserDrawer from './UserDrawer.vue';
 
-beforeAll(() => startTranslations());
-beforeEach(() => vi.spyOn(console, 'warn').mockImplementation(() => undefined));
-afterEach(() => {
-  notifications.splice(0);
-  document.body.innerHTML = '';
-  vi.restoreAllMocks();
-});
+viewTestHooks();
 
 /** The invitation drawer, open for a signed-in super administrator, over a scripted server. */
 async function drawer(answer: (req: SeenRequest) => Response) {
