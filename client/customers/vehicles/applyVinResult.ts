@@ -8,7 +8,7 @@ import type { VehicleObj } from './VehicleObj';
  */
 export async function applyVinResult(vehicle: VehicleObj, result: VinResult, store = useMechStore()): Promise<void> {
   const decoded = result.model;
-  if (decoded?.make && decoded.make.id !== null) {
+  if (decoded?.make) {
     const make = { id: decoded.make.id, name: decoded.make.name };
     const makes = await store.reloadMakes();
     if (!makes.some((m) => m.id === make.id)) store.ensureMake({ ...make, source: 'SYSTEM' });

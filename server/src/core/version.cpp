@@ -1,6 +1,5 @@
 #include "core/version.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 
