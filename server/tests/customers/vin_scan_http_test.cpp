@@ -42,7 +42,7 @@ TEST(VinScanHttp, ReadsBarcodesAndPrintedText) {
                             "-bordercolor white -border 30 OUT", "2T1BURHE2JC014572", "high"},
       {"datamatrix.png", "zint -b 71 --scale=8 --whitesp=4 --vwhitesp=4 -d 5YJ3E1EA2KF317000 -o OUT", "5YJ3E1EA2KF317000", "high"},
       {"qr.png", "zint -b 58 --scale=8 --whitesp=4 --vwhitesp=4 -d WBA3A5C51CF256651 -o OUT", "WBA3A5C51CF256651", "high"},
-      {"printed.jpg", "convert -size 1400x300 xc:'#f4f1e8' -font DejaVu-Sans-Bold -pointsize 60 -fill '#222' "
+      {"printed.jpg", "convert -size 1400x300 xc:'#f4f1e8' -font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf -pointsize 60 -fill '#222' "
                       "-annotate +60+170 'VIN 1FTFW1ET9DFC10312' -rotate 4 -attenuate 0.4 +noise Gaussian -blur 0x1 "
                       "-quality 80 OUT", "1FTFW1ET9DFC10312", "medium"},
   };
@@ -56,7 +56,9 @@ TEST(VinScanHttp, ReadsBarcodesAndPrintedText) {
   }
 
   // A picture without a VIN answers no VIN; something that is not a picture is refused.
-  const auto plain = picture(dir, "plain.png", "convert -size 400x200 xc:white -annotate +40+100 'Hello' OUT");
+  // Text is drawn with a font file that install-deps installs: ImageMagick's default font is
+  // whatever else happens to be on the machine.
+  const auto plain = picture(dir, "plain.png", "convert -size 400x200 xc:white -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -annotate +40+100 'Hello' OUT");
   auto r = h.postFile("/vin/scan", "image", "plain.png", plain, "image/png", jo.auth());
   EXPECT_EQ(r.status, 200);
   EXPECT_FALSE(r.json().at("data").as_object().contains("vin"));
