@@ -1,5 +1,5 @@
 #pragma once
-// One running server: configuration, database, facilities, route table, HTTP listener.
+// One running server: configuration, database, shared facilities, the modules' routes, HTTP listener.
 #include "app/config.h"
 #include "app/services.h"
 #include "http/pipeline.h"
@@ -14,7 +14,8 @@ class App {
  public:
   explicit App(Config config);
   ~App();
-  // Applies migrations, starts the mail sender and the listener; returns the port bound.
+  // Applies migrations, runs the modules' start-up, starts the mail sender and the listener;
+  // returns the port bound.
   unsigned short start();
   void stop();
   Services& services() { return *services_; }
@@ -26,19 +27,12 @@ class App {
  private:
   Config config_;
   std::unique_ptr<db::Database> db_;
-  std::unique_ptr<auth::AccessTokens> tokens_;
-  std::unique_ptr<auth::RateLimiter> limiter_;
   std::unique_ptr<mail::Queue> mail_;
-  std::unique_ptr<workspace::SearchRegistry> search_;
-  std::unique_ptr<customers::Catalogue> catalogue_;
   std::unique_ptr<FileStore> files_;
   std::unique_ptr<Services> services_;
   http::Router router_;
   std::unique_ptr<http::Pipeline> pipeline_;
   std::unique_ptr<http::Server> server_;
 };
-
-// The key that signs access tokens: the setting, else a key generated once into the data folder.
-std::string secretKey(const Config& config);
 
 }  // namespace fx::app

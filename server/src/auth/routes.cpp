@@ -1,14 +1,12 @@
 #include "auth/routes.h"
 
 #include "auth/service.h"
+#include "auth/signing_key.h"
 #include "auth/team.h"
-#include "http/static_files.h"
 #include "core/error.h"
 #include "core/validation.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace fx::auth {
 namespace {
@@ -24,18 +22,22 @@ std::optional<std::string> field(const json::value& body, const char* name) {
   return v;
 }
 
-std::shared_ptr<AuthDeps> depsOf(app::Services& s) {
-  return std::make_shared<AuthDeps>(AuthDeps{s.db, s.tokens, s.limiter, s.mail, s.config.publicUrl, s.passwordCost});
-}
+// What the handlers share, for as long as the router lives.
+struct Shared {
+  AccessTokens tokens;
+  RateLimiter limiter;
+  AuthDeps deps;
+  explicit Shared(app::Services& s)
+      : tokens(signingKey(s.config)),
+        limiter(s.db, s.config.rateLimits),
+        deps{s.db, tokens, limiter, s.mail, s.config.publicUrl, passwordCost(s.config)} {}
+};
 }  // namespace
 
-http::Authenticator authenticator(app::Services& s) {
-  auto d = depsOf(s);
-  return [d](const http::Request& req) { return authenticate(*d, req); };
-}
-
 void registerRoutes(http::Router& r, app::Services& s) {
-  auto d = depsOf(s);
+  auto shared = std::make_shared<Shared>(s);
+  std::shared_ptr<AuthDeps> d(shared, &shared->deps);
+  s.authenticator = [d](const http::Request& req) { return authenticate(*d, req); };
 
   r.post("/users", [d](Context& ctx) {
     const auto body = ctx.json();
@@ -129,20 +131,6 @@ void registerRoutes(http::Router& r, app::Services& s) {
     team::deleteWorkspace(c, files, ctx.user());
     return Response::noContent();
   });
-
-  // Uploaded pictures: addressed by names nobody can guess, so that image elements can load them.
-  r.get("/media/{account}/{kind}/{file}", [&files](Context& ctx) {
-    const auto name = ctx.param("account") + "/" + ctx.param("kind") + "/" + ctx.param("file");
-    const auto path = files.find(name);
-    if (!path) notFound();
-    std::ifstream in(*path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    auto res = Response::bytes(bytes.str(), http::mimeType(name));
-    res.headers["Cache-Control"] = "private, max-age=86400";
-    res.headers["X-Content-Type-Options"] = "nosniff";
-    return res;
-  }, Access::Public);
 }
 
 }  // namespace fx::auth

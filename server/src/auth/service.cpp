@@ -107,7 +107,7 @@ json::object signUp(AuthDeps& d, const SignUpInput& in, const std::string& ip) {
   db::Tx tx(c);
   if (users::emailTaken(c, email)) conflict("ERR_EMAIL_ALREADY_EXISTS");
   const auto ws = workspace::createWorkspace(c, fullname, std::string(lang) == "en" ? "en" : "");
-  NewUser u{ws.id, freeUsername(c, email), email, fullname, hash, "FULL_ADMIN", false, lang, in.newsletter};
+  NewUser u{ws.id, freeUsername(c, email), email, fullname, hash, Role::FULL_ADMIN, false, lang, in.newsletter};
   const auto uuid = newUuid();
   std::int64_t userId = 0;
   try {
@@ -263,12 +263,12 @@ json::object refresh(AuthDeps& d, const std::optional<std::string>& refreshToken
       {"refreshToken", next}};
 }
 
-void logout(AuthDeps& d, const http::Principal& p) {
+void logout(AuthDeps& d, const Principal& p) {
   auto c = d.db.lease();
   sessions::revoke(c, p.sessionId);
 }
 
-http::Principal authenticate(AuthDeps& d, const http::Request& req) {
+Principal authenticate(AuthDeps& d, const http::Request& req) {
   const auto header = req.header("Authorization");
   if (!header || header->size() < 8 || strncasecmp(header->c_str(), "Bearer ", 7) != 0)
     unauthorized("No token provided", "AUTH_NO_TOKEN");
@@ -281,8 +281,8 @@ http::Principal authenticate(AuthDeps& d, const http::Request& req) {
   auto c = d.db.lease();
   const auto row = sessions::principal(c, claims->userUuid, claims->sessionUuid);
   if (!row) unauthorized("Session expired", "AUTH_SESSION_EXPIRED");
-  return http::Principal{row->integer("user_id"), row->text("user_uuid"), row->integer("account_id"),
-                         row->text("account_uuid"), row->text("permission_flags"), row->integer("session_id")};
+  return Principal{row->integer("user_id"), row->text("user_uuid"), row->integer("account_id"),
+                         row->text("account_uuid"), roleOrGuest(row->text("permission_flags")), row->integer("session_id")};
 }
 
 }  // namespace fx::auth

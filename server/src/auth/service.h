@@ -41,8 +41,8 @@ json::object signIn(AuthDeps& d, const std::optional<std::string>& name, const s
                     const std::string& ip);
 // {accessToken, refreshToken}; the given refresh token can no longer be used.
 json::object refresh(AuthDeps& d, const std::optional<std::string>& refreshToken);
-void logout(AuthDeps& d, const http::Principal& p);
-http::Principal authenticate(AuthDeps& d, const http::Request& req);
+void logout(AuthDeps& d, const Principal& p);
+Principal authenticate(AuthDeps& d, const http::Request& req);
 
 // A user name derived from an e-mail address and free in the whole system.
 std::string freeUsername(db::Conn& c, const std::string& email);

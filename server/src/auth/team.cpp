@@ -1,5 +1,6 @@
 #include "auth/team.h"
 
+#include "app/module.h"
 #include "auth/account_rules.h"
 #include "auth/emails.h"
 #include "auth/user_repository.h"
@@ -17,19 +18,14 @@ namespace {
 
 constexpr std::int64_t kInvitationLifetime = 7 * 24 * 3600 * 1000LL;
 
-int rank(const std::string& role) {
-  if (role == "FULL_ADMIN") return 3;
-  if (role == "ADMINISTRATOR") return 2;
-  if (role == "EMPLOYEE") return 1;
-  return 0;
-}
+Role roleOf(const db::Row& user) { return roleOrGuest(user.text("permission_flags")); }
 
 // Another user, of a role not above the caller's, by an administrator.
-bool manages(const http::Principal& p, const db::Row& target) {
-  return p.userId != target.integer("id") && rank(p.role) >= 2 && rank(p.role) >= rank(target.text("permission_flags"));
+bool manages(const Principal& p, const db::Row& target) {
+  return p.userId != target.integer("id") && isAdmin(p.role) && rank(p.role) >= rank(roleOf(target));
 }
 
-db::Row member(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+db::Row member(db::Conn& c, const Principal& p, const std::string& uuid) {
   auto r = users::byUuid(c, p.accountId, uuid);
   if (!r) notFound("ERR_USER_NOT_FOUND");
   return *r;
@@ -48,8 +44,13 @@ std::optional<std::string> readEmail(BodyReader& in) {
   return normalised;
 }
 
-std::optional<std::string> readRole(BodyReader& in) {
-  return in.oneOf("permissionFlags", {"GUEST", "EMPLOYEE", "ADMINISTRATOR", "FULL_ADMIN", "CLIENT", "USER"});
+std::optional<Role> readRole(BodyReader& in) {
+  const auto name = in.oneOf("permissionFlags", {"GUEST", "EMPLOYEE", "ADMINISTRATOR", "FULL_ADMIN", "CLIENT", "USER"});
+  return name ? roleFromName(*name) : std::nullopt;
+}
+
+bool lastFullAdmin(db::Conn& c, const Principal& p, const db::Row& target) {
+  return roleOf(target) == Role::FULL_ADMIN && users::countWithRole(c, p.accountId, Role::FULL_ADMIN) <= 1;
 }
 
 void requirePassword(BodyReader& in, const std::string& password) {
@@ -65,18 +66,18 @@ json::object list(db::Conn& c, std::int64_t accountId) {
   return json::object{{"items", std::move(items)}};
 }
 
-json::object get(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+json::object get(db::Conn& c, const Principal& p, const std::string& uuid) {
   return users::toJson(member(c, p, uuid));
 }
 
-json::object invite(AuthDeps& d, const http::Principal& p, const json::value& body) {
-  if (rank(p.role) < 2) refuse("ERR_FORBIDDEN");
+json::object invite(AuthDeps& d, const Principal& p, const json::value& body) {
+  if (!isAdmin(p.role)) refuse("ERR_FORBIDDEN");
   BodyReader in(body);
   const auto fullname = in.text("fullname", {.required = true, .max = 255, .requiredCode = "ERR_FULLNAME_REQUIRED"});
   const auto username = in.text("username").value_or("");
   for (const auto& code : usernameRule(username)) in.fail("username", code);
   const auto email = readEmail(in);
-  const auto role = readRole(in).value_or("EMPLOYEE");
+  const auto role = readRole(in).value_or(Role::EMPLOYEE);
   in.check();
   if (rank(role) > rank(p.role)) refuse("ERR_ROLE_ABOVE_YOUR_OWN");
 
@@ -109,7 +110,7 @@ json::object invite(AuthDeps& d, const http::Principal& p, const json::value& bo
   return out;
 }
 
-json::object update(AuthDeps& d, const http::Principal& p, const std::string& uuid, const json::value& body, bool partial) {
+json::object update(AuthDeps& d, const Principal& p, const std::string& uuid, const json::value& body, bool partial) {
   auto c = d.db.lease();
   const auto target = member(c, p, uuid);
   const bool self = target.integer("id") == p.userId;
@@ -121,7 +122,7 @@ json::object update(AuthDeps& d, const http::Principal& p, const std::string& uu
     fullname = in.text("fullname", {.required = true, .max = 255, .requiredCode = "ERR_FULLNAME_REQUIRED"}).value_or("");
   auto email = target.optText("email");
   if (!partial || in.has("email")) email = readEmail(in);
-  auto role = target.text("permission_flags");
+  auto role = roleOf(target);
   if (const auto asked = readRole(in)) role = *asked;
   std::optional<std::string> preferences = target.optText("preferences");
   if (const auto* prefs = in.raw("preferences")) {
@@ -132,12 +133,11 @@ json::object update(AuthDeps& d, const http::Principal& p, const std::string& uu
   if (password) requirePassword(in, *password);
   in.check();
 
-  if (role != target.text("permission_flags")) {
+  if (role != roleOf(target)) {
     // Changing a role takes the right to manage that user, and gives no more than one's own.
     if (self) refuse("ERR_CANNOT_CHANGE_OWN_ROLE");
     if (rank(role) > rank(p.role)) refuse("ERR_ROLE_ABOVE_YOUR_OWN");
-    if (target.text("permission_flags") == "FULL_ADMIN" && users::countWithRole(c, p.accountId, "FULL_ADMIN") <= 1)
-      conflict("ERR_LAST_FULL_ADMIN");
+    if (lastFullAdmin(c, p, target)) conflict("ERR_LAST_FULL_ADMIN");
   }
   std::optional<std::string> hash;
   if (password) hash = hashPassword(*password, d.cost);
@@ -160,19 +160,18 @@ json::object update(AuthDeps& d, const http::Principal& p, const std::string& uu
   return users::toJson(*users::byId(c, target.integer("id")));
 }
 
-void remove(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+void remove(db::Conn& c, const Principal& p, const std::string& uuid) {
   const auto target = member(c, p, uuid);
   if (target.integer("id") == p.userId) refuse("ERR_CANNOT_REMOVE_SELF");
   if (!manages(p, target)) refuse("ERR_FORBIDDEN");
   db::Tx tx(c);
-  if (target.text("permission_flags") == "FULL_ADMIN" && users::countWithRole(c, p.accountId, "FULL_ADMIN") <= 1)
-    conflict("ERR_LAST_FULL_ADMIN");
+  if (lastFullAdmin(c, p, target)) conflict("ERR_LAST_FULL_ADMIN");
   users::softDelete(c, target.integer("id"));
   sessions::revokeAllOf(c, target.integer("id"));
   tx.commit();
 }
 
-json::object setPicture(db::Conn& c, FileStore& files, const http::Principal& p, const std::string& uuid,
+json::object setPicture(db::Conn& c, FileStore& files, const Principal& p, const std::string& uuid,
                         const http::Form& form) {
   const auto target = member(c, p, uuid);
   if (target.integer("id") != p.userId && !manages(p, target)) refuse("ERR_FORBIDDEN");
@@ -189,22 +188,17 @@ json::object setPicture(db::Conn& c, FileStore& files, const http::Principal& p,
   return users::toJson(*users::byId(c, target.integer("id")));
 }
 
-json::object deletionStats(db::Conn& c, const http::Principal& p) {
-  if (p.role != "FULL_ADMIN") refuse("ERR_FORBIDDEN");
-  auto count = [&](const char* sql) { return c.queryOne(sql, {{"account", p.accountId}})->integer("n"); };
-  return json::object{
-      {"users", count("SELECT COUNT(*) AS n FROM users WHERE account_id = :account AND deleted_at IS NULL")},
-      {"customers", count("SELECT COUNT(*) AS n FROM customers WHERE account_id = :account")},
-      {"mechs", count("SELECT COUNT(*) AS n FROM vehicles WHERE account_id = :account")},
-      {"worksheets", 0},
-      {"invoices", 0},
-      {"products", 0},
-      {"services", 0},
-  };
+json::object deletionStats(db::Conn& c, const Principal& p) {
+  if (p.role != Role::FULL_ADMIN) refuse("ERR_FORBIDDEN");
+  json::object figures;
+  for (const auto& m : app::modules())
+    if (m.deletionFigures)
+      for (const auto& [kind, n] : m.deletionFigures(c, p.accountId)) figures[kind] = n;
+  return figures;
 }
 
-void deleteWorkspace(db::Conn& c, FileStore& files, const http::Principal& p) {
-  if (p.role != "FULL_ADMIN") refuse("ERR_FORBIDDEN");
+void deleteWorkspace(db::Conn& c, FileStore& files, const Principal& p) {
+  if (p.role != Role::FULL_ADMIN) refuse("ERR_FORBIDDEN");
   db::Tx tx(c);
   // Every record of the workspace hangs off its account and goes with it.
   c.exec("DELETE FROM accounts WHERE id = :id", {{"id", p.accountId}});

@@ -11,15 +11,15 @@
 namespace fx::auth::team {
 
 json::object list(db::Conn& c, std::int64_t accountId);
-json::object get(db::Conn& c, const http::Principal& p, const std::string& uuid);
-json::object invite(AuthDeps& d, const http::Principal& p, const json::value& body);
+json::object get(db::Conn& c, const Principal& p, const std::string& uuid);
+json::object invite(AuthDeps& d, const Principal& p, const json::value& body);
 // The whole record (PUT) or some fields (PATCH); a password in the body is changed too.
-json::object update(AuthDeps& d, const http::Principal& p, const std::string& uuid, const json::value& body, bool partial);
-void remove(db::Conn& c, const http::Principal& p, const std::string& uuid);
-json::object setPicture(db::Conn& c, FileStore& files, const http::Principal& p, const std::string& uuid,
+json::object update(AuthDeps& d, const Principal& p, const std::string& uuid, const json::value& body, bool partial);
+void remove(db::Conn& c, const Principal& p, const std::string& uuid);
+json::object setPicture(db::Conn& c, FileStore& files, const Principal& p, const std::string& uuid,
                         const http::Form& form);
-json::object deletionStats(db::Conn& c, const http::Principal& p);
+json::object deletionStats(db::Conn& c, const Principal& p);
 // Every record and file of the caller's workspace, and nothing of any other.
-void deleteWorkspace(db::Conn& c, FileStore& files, const http::Principal& p);
+void deleteWorkspace(db::Conn& c, FileStore& files, const Principal& p);
 
 }  // namespace fx::auth::team

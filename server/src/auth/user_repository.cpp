@@ -96,7 +96,7 @@ std::int64_t insert(db::Conn& c, const NewUser& u, const std::string& uuid) {
   const auto now = nowMs();
   return c.insert(kInsertUser, {{"uuid", uuid}, {"account", u.accountId}, {"username", u.username}, {"email", u.email},
                                 {"key", emailKey(u.email)},
-                                {"fullname", u.fullname}, {"hash", u.passwordHash}, {"role", u.role},
+                                {"fullname", u.fullname}, {"hash", u.passwordHash}, {"role", std::string(roleName(u.role))},
                                 {"verified", u.verified}, {"language", u.language}, {"newsletter", u.newsletter},
                                 {"created", now}, {"updated", now}});
 }
@@ -109,8 +109,8 @@ void setVerified(db::Conn& c, std::int64_t userId) { c.exec(kSetVerified, {{"now
 std::vector<db::Row> ofAccount(db::Conn& c, std::int64_t accountId) { return c.query(kOfAccount, {{"account", accountId}}); }
 
 void update(db::Conn& c, std::int64_t userId, const std::string& fullname, const std::optional<std::string>& email,
-            const std::string& role, const std::optional<std::string>& preferences) {
-  c.exec(kUpdate, {{"fullname", fullname}, {"email", email}, {"key", emailKey(email)}, {"role", role},
+            Role role, const std::optional<std::string>& preferences) {
+  c.exec(kUpdate, {{"fullname", fullname}, {"email", email}, {"key", emailKey(email)}, {"role", std::string(roleName(role))},
                    {"prefs", preferences}, {"now", nowMs()}, {"id", userId}});
 }
 
@@ -123,8 +123,13 @@ void softDelete(db::Conn& c, std::int64_t userId) {
   c.exec(kSoftDelete, {{"now", now}, {"now2", now}, {"id", userId}});
 }
 
-std::int64_t countWithRole(db::Conn& c, std::int64_t accountId, const std::string& role) {
-  return c.queryOne(kCountRole, {{"account", accountId}, {"role", role}})->integer("n");
+std::int64_t countActive(db::Conn& c, std::int64_t accountId) {
+  return c.queryOne("SELECT COUNT(*) AS n FROM users WHERE account_id = :account AND deleted_at IS NULL",
+                    {{"account", accountId}})->integer("n");
+}
+
+std::int64_t countWithRole(db::Conn& c, std::int64_t accountId, Role role) {
+  return c.queryOne(kCountRole, {{"account", accountId}, {"role", std::string(roleName(role))}})->integer("n");
 }
 
 json::object toJson(const db::Row& r) {

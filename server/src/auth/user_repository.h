@@ -1,6 +1,7 @@
 #pragma once
 // SQL for users, their one-time tokens (verification, password reset), sessions and refresh tokens.
 #include "core/json.h"
+#include "core/principal.h"
 #include "db/database.h"
 
 #include <optional>
@@ -14,7 +15,7 @@ struct NewUser {
   std::optional<std::string> email;
   std::string fullname;
   std::optional<std::string> passwordHash;
-  std::string role;
+  Role role = Role::EMPLOYEE;
   bool verified = false;
   std::string language = "fr";
   bool newsletter = false;
@@ -32,11 +33,13 @@ void setPassword(db::Conn& c, std::int64_t userId, const std::string& hash);
 void setVerified(db::Conn& c, std::int64_t userId);
 std::vector<db::Row> ofAccount(db::Conn& c, std::int64_t accountId);
 void update(db::Conn& c, std::int64_t userId, const std::string& fullname, const std::optional<std::string>& email,
-            const std::string& role, const std::optional<std::string>& preferences);
+            Role role, const std::optional<std::string>& preferences);
 void setProfileUrl(db::Conn& c, std::int64_t userId, const std::string& url);
 // Marks the user removed; their name and address become free again.
 void softDelete(db::Conn& c, std::int64_t userId);
-std::int64_t countWithRole(db::Conn& c, std::int64_t accountId, const std::string& role);
+// The people of a workspace who have not been removed.
+std::int64_t countActive(db::Conn& c, std::int64_t accountId);
+std::int64_t countWithRole(db::Conn& c, std::int64_t accountId, Role role);
 json::object toJson(const db::Row& r);
 }  // namespace users
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <mutex>
 
 namespace fx::customers {
 namespace {
@@ -112,6 +113,30 @@ json::value modelJson(const DecodedVin& d) {
   auto id = [](const std::optional<std::int64_t>& v) { return v ? json::value(*v) : json::value(nullptr); };
   return json::object{{"id", id(d.modelId)}, {"name", d.modelName},
                       {"make", json::object{{"id", id(d.makeId)}, {"name", d.makeName}}}};
+}
+
+namespace {
+// A relative path that does not exist from the working folder is looked up beside the build's
+// outputs too (the server is build/server/ferrovex-server; the catalogue build/vehicle-data/...).
+std::filesystem::path besideProgram(const std::filesystem::path& p) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (p.is_absolute() || fs::exists(p, ec)) return p;
+  const auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return p;
+  for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+    if (fs::exists(dir / p, ec)) return dir / p;
+  return p;
+}
+}  // namespace
+
+const Catalogue& catalogueAt(const std::filesystem::path& file) {
+  static std::mutex mutex;
+  static std::map<std::filesystem::path, std::unique_ptr<Catalogue>> open;
+  const std::lock_guard lock(mutex);
+  auto& c = open[file];
+  if (!c) c = std::make_unique<Catalogue>(besideProgram(file));
+  return *c;
 }
 
 Catalogue::Catalogue(const std::filesystem::path& file) {

@@ -52,4 +52,8 @@ class Catalogue {
   std::unique_ptr<db::Database> db_;
 };
 
+// The catalogue of a file, opened once and shared by every server of the process (it is read-only).
+// A relative path that does not exist from the working folder is looked up beside the program.
+const Catalogue& catalogueAt(const std::filesystem::path& file);
+
 }  // namespace fx::customers

@@ -111,6 +111,11 @@ json::array search(db::Conn& c, std::int64_t accountId, const std::string& text,
   });
 }
 
+std::int64_t count(db::Conn& c, std::int64_t accountId) {
+  return c.queryOne("SELECT COUNT(*) AS n FROM customers WHERE account_id = :account", {{"account", accountId}})
+      ->integer("n");
+}
+
 }  // namespace fx::customers::customer_sql
 
 namespace fx::customers {

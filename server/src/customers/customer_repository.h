@@ -32,6 +32,8 @@ void each(db::Conn& c, std::int64_t accountId, const std::function<void(const db
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q);
 const db::ListSpec& listSpec();
 json::array search(db::Conn& c, std::int64_t accountId, const std::string& text, int limit);
+// The customers of a workspace.
+std::int64_t count(db::Conn& c, std::int64_t accountId);
 }  // namespace customer_sql
 
 json::object customerJson(const db::Row& r);

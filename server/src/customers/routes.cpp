@@ -51,8 +51,7 @@ json::object vinResult(const DecodedVin& d) {
 
 void registerRoutes(http::Router& r, app::Services& s) {
   auto& db = s.db;
-  auto& cat = s.catalogue;
-  s.search.provide("clients", customer_sql::search);
+  const auto& cat = catalogueAt(s.config.vehicleData);
 
   // Customers
   r.get("/customers", [&db](Context& ctx) {

@@ -119,6 +119,11 @@ json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
                        [&](const db::Row& r) { return json::value(vehicleJson(c, accountId, r)); });
 }
 
+std::int64_t count(db::Conn& c, std::int64_t accountId) {
+  return c.queryOne("SELECT COUNT(*) AS n FROM vehicles WHERE account_id = :account", {{"account", accountId}})
+      ->integer("n");
+}
+
 }  // namespace vehicle_sql
 
 std::string displayName(const std::optional<std::int64_t>& year, const std::string& make, const std::string& model,

@@ -36,6 +36,8 @@ std::vector<db::Row> fieldValues(db::Conn& c, std::int64_t vehicleId);
 std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId);
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q);
 const db::ListSpec& listSpec();
+// The vehicles of a workspace.
+std::int64_t count(db::Conn& c, std::int64_t accountId);
 }  // namespace vehicle_sql
 
 // The answer form of a vehicle row: type with its fields, field values in nested form, metric,

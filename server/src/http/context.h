@@ -1,4 +1,5 @@
 #pragma once
+#include "core/principal.h"
 #include "http/message.h"
 
 #include <boost/json/value.hpp>
@@ -9,16 +10,6 @@
 #include <string>
 
 namespace fx::http {
-
-// Who is calling, once the access token has been checked.
-struct Principal {
-  std::int64_t userId = 0;
-  std::string userUuid;
-  std::int64_t accountId = 0;
-  std::string accountUuid;
-  std::string role;  // PermissionFlags value
-  std::int64_t sessionId = 0;
-};
 
 // The largest JSON body read by default; uploads have their own limits.
 inline constexpr std::size_t kMaxJsonBody = 1 << 20;

@@ -88,8 +88,7 @@ Response Pipeline::handleApi(const Request& req, std::string_view apiPath, const
     Context ctx{req, std::move(m.params), cid, std::nullopt, options_.maxJsonBody};
     if (m.route->access != Access::Public) {
       ctx.principal = authenticate_(req);
-      if (m.route->access == Access::Admin && ctx.principal->role != "ADMINISTRATOR" &&
-          ctx.principal->role != "FULL_ADMIN")
+      if (m.route->access == Access::Admin && !isAdmin(ctx.principal->role))
         throw ApiError(ErrorType::FORBIDDEN, "FORBIDDEN").withCode("AUTH_INSUFFICIENT_PERMISSIONS");
     }
     return m.route->handler(ctx);

@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "core/ids.h"
 #include "core/time.h"
-#include "customers/equipment.h"
+#include "app/module.h"
 #include "workspace/preferences.h"
 
 namespace fx::workspace {
@@ -44,7 +44,8 @@ NewWorkspace createWorkspace(db::Conn& c, const std::string& name, const std::st
   c.insert(kInsertBrand, {{"uuid", newUuid()}, {"account", w.id}, {"address", json::serialize(emptyAddress(""))},
                           {"created", now}, {"updated", now}});
   c.insert(kInsertFeature, {{"uuid", newUuid()}, {"account", w.id}, {"type", "SETUP"}, {"created", now}});
-  customers::equipment::ensureDefaults(c, w.id, documentLanguage);
+  for (const auto& m : app::modules())
+    if (m.onWorkspaceCreated) m.onWorkspaceCreated(c, w.id, documentLanguage);
   return w;
 }
 

@@ -1,6 +1,5 @@
 #include "workspace/contact.h"
 
-#include "auth/user_repository.h"
 #include "core/text.h"
 #include "core/error.h"
 #include "core/ids.h"
@@ -12,10 +11,11 @@ namespace {
 constexpr std::string_view kInsert =
     "INSERT INTO contact_messages (uuid, account_id, user_id, message, created_at) "
     "VALUES (:uuid, :account, :user, :message, :created) RETURNING id";
+constexpr std::string_view kSender = "SELECT username, email FROM users WHERE id = :id AND account_id = :account";
 constexpr std::string_view kAccountName = "SELECT name, uuid FROM accounts WHERE id = :id";
 }  // namespace
 
-void contact(db::Conn& c, mail::Queue& mail, const std::string& supportEmail, const http::Principal& p,
+void contact(db::Conn& c, mail::Queue& mail, const std::string& supportEmail, const Principal& p,
              const std::string& message) {
   // The form sends any text of 5 characters that is not blank.
   const std::string text(trim(message));
@@ -25,7 +25,7 @@ void contact(db::Conn& c, mail::Queue& mail, const std::string& supportEmail, co
   db::Tx tx(c);
   c.insert(kInsert, {{"uuid", newUuid()}, {"account", p.accountId}, {"user", p.userId}, {"message", text},
                      {"created", nowMs()}});
-  const auto user = auth::users::byId(c, p.userId);
+  const auto user = c.queryOne(kSender, {{"id", p.userId}, {"account", p.accountId}});
   const auto account = c.queryOne(kAccountName, {{"id", p.accountId}});
   const std::string from = user ? user->text("username") + " <" + user->optText("email").value_or("") + ">" : "?";
   mail.enqueue(c, p.accountId,

@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "workspace/accounts.h"
 #include "workspace/contact.h"
+#include "workspace/search.h"
 #include "workspace/views.h"
 
 namespace fx::workspace {
@@ -41,11 +42,11 @@ void registerRoutes(http::Router& r, app::Services& s) {
     return Response::json(brand(c, ctx.account()));
   });
 
-  r.get("/search", [&db, &s](Context& ctx) {
+  r.get("/search", [&db](Context& ctx) {
     auto q = ctx.req.param("q").value_or("");
     if (utf8Length(q) > 200) q.resize(200);
     auto c = db.lease();
-    return Response::json(s.search.search(c, ctx.account(), q));
+    return Response::json(search(c, ctx.account(), q));
   });
 
   r.post("/contact", [&db, &s](Context& ctx) {

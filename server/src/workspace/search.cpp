@@ -1,24 +1,14 @@
 #include "workspace/search.h"
 
+#include "app/module.h"
+
 namespace fx::workspace {
 
-SearchRegistry::SearchRegistry() {
-  for (const char* g : {"clients", "workorders", "invoices"}) groups_.emplace_back(g, nullptr);
-}
-
-void SearchRegistry::provide(const std::string& group, SearchProvider p) {
-  for (auto& [name, provider] : groups_)
-    if (name == group) {
-      provider = std::move(p);
-      return;
-    }
-  groups_.emplace_back(group, std::move(p));
-}
-
-json::object SearchRegistry::search(db::Conn& c, std::int64_t accountId, const std::string& text) const {
-  json::object out;
-  for (const auto& [name, provider] : groups_)
-    out[name] = (provider && !text.empty()) ? provider(c, accountId, text, 10) : json::array{};
+json::object search(db::Conn& c, std::int64_t accountId, const std::string& text) {
+  json::object out{{"clients", json::array{}}, {"workorders", json::array{}}, {"invoices", json::array{}}};
+  for (const auto& m : app::modules())
+    for (const auto& [group, provider] : m.search)
+      out[group] = text.empty() ? json::array{} : provider(c, accountId, text, 10);
   return out;
 }
 

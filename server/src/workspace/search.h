@@ -1,26 +1,14 @@
 #pragma once
-// The global search: each subsystem adds its group (customers as "clients", work orders, invoices).
+// The global search: the groups the modules answer, each with up to ten matches.
 #include "core/json.h"
 #include "db/database.h"
 
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace fx::workspace {
 
-// Answers up to `limit` matches of `text` inside one workspace.
-using SearchProvider = std::function<json::array(db::Conn&, std::int64_t accountId, const std::string& text, int limit)>;
-
-class SearchRegistry {
- public:
-  SearchRegistry();
-  void provide(const std::string& group, SearchProvider p);
-  // Every group, empty when it has no provider or no match.
-  json::object search(db::Conn& c, std::int64_t accountId, const std::string& text) const;
-
- private:
-  std::vector<std::pair<std::string, SearchProvider>> groups_;
-};
+// Every group of the answer: the three the interface always shows, then any other a module
+// answers; empty when no module answers it or nothing matches.
+json::object search(db::Conn& c, std::int64_t accountId, const std::string& text);
 
 }  // namespace fx::workspace

@@ -45,21 +45,20 @@ json::object toJson(const db::Row& r) {
   };
 }
 
-std::optional<db::Row> visible(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+std::optional<db::Row> visible(db::Conn& c, const Principal& p, const std::string& uuid) {
   return c.queryOne(std::string(kColumns) + std::string(kVisible) + "AND v.uuid = :uuid",
                     {{"account", p.accountId}, {"user", p.userId}, {"uuid", uuid}});
 }
 
 // The view when the caller may change it: NOT_FOUND when they cannot see it, FORBIDDEN otherwise.
-db::Row editable(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+db::Row editable(db::Conn& c, const Principal& p, const std::string& uuid) {
   auto r = visible(c, p, uuid);
   if (!r) notFound("ERR_VIEW_NOT_FOUND");
-  const bool admin = p.role == "ADMINISTRATOR" || p.role == "FULL_ADMIN";
-  if (r->integer("user_id") != p.userId && !admin) forbidden("ERR_VIEW_NOT_OWNER");
+  if (r->integer("user_id") != p.userId && !isAdmin(p.role)) forbidden("ERR_VIEW_NOT_OWNER");
   return *r;
 }
 
-json::object reload(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+json::object reload(db::Conn& c, const Principal& p, const std::string& uuid) {
   const auto r = visible(c, p, uuid);
   if (!r) notFound("ERR_VIEW_NOT_FOUND");
   return toJson(*r);
@@ -87,14 +86,14 @@ Fields readFields(const json::value& body) {
   return f;
 }
 
-json::array list(db::Conn& c, const http::Principal& p) {
+json::array list(db::Conn& c, const Principal& p) {
   json::array out;
   c.each(std::string(kColumns) + std::string(kVisible) + std::string(kOrder), {{"account", p.accountId}, {"user", p.userId}},
          [&](const db::Row& r) { out.push_back(toJson(r)); });
   return out;
 }
 
-json::object create(db::Conn& c, const http::Principal& p, const json::value& body) {
+json::object create(db::Conn& c, const Principal& p, const json::value& body) {
   const auto f = readFields(body);
   const auto uuid = newUuid();
   const auto now = nowMs();
@@ -107,7 +106,7 @@ json::object create(db::Conn& c, const http::Principal& p, const json::value& bo
   return reload(c, p, uuid);
 }
 
-json::object update(db::Conn& c, const http::Principal& p, const std::string& uuid, const json::value& body) {
+json::object update(db::Conn& c, const Principal& p, const std::string& uuid, const json::value& body) {
   const auto f = readFields(body);
   const auto row = editable(c, p, uuid);
   c.exec(kUpdate, {{"name", f.name}, {"icon", f.icon}, {"route", f.route}, {"params", f.params}, {"pinned", f.pinned},
@@ -115,7 +114,7 @@ json::object update(db::Conn& c, const http::Principal& p, const std::string& uu
   return reload(c, p, uuid);
 }
 
-json::object pin(db::Conn& c, const http::Principal& p, const std::string& uuid, const json::value& body) {
+json::object pin(db::Conn& c, const Principal& p, const std::string& uuid, const json::value& body) {
   BodyReader in(body);
   const auto pinned = in.boolean("pinned", true);
   in.check();
@@ -124,12 +123,12 @@ json::object pin(db::Conn& c, const http::Principal& p, const std::string& uuid,
   return reload(c, p, uuid);
 }
 
-void remove(db::Conn& c, const http::Principal& p, const std::string& uuid) {
+void remove(db::Conn& c, const Principal& p, const std::string& uuid) {
   const auto row = editable(c, p, uuid);
   c.exec(kDelete, {{"id", row.integer("id")}});
 }
 
-json::array reorder(db::Conn& c, const http::Principal& p, const json::value& body) {
+json::array reorder(db::Conn& c, const Principal& p, const json::value& body) {
   const json::value* items = &body;
   if (const auto* o = body.if_object()) {
     for (const char* k : {"views", "items", "order"})

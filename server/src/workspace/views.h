@@ -15,12 +15,12 @@ struct Fields {
 };
 Fields readFields(const json::value& body);
 
-json::array list(db::Conn& c, const http::Principal& p);
-json::object create(db::Conn& c, const http::Principal& p, const json::value& body);
-json::object update(db::Conn& c, const http::Principal& p, const std::string& uuid, const json::value& body);
-json::object pin(db::Conn& c, const http::Principal& p, const std::string& uuid, const json::value& body);
-void remove(db::Conn& c, const http::Principal& p, const std::string& uuid);
+json::array list(db::Conn& c, const Principal& p);
+json::object create(db::Conn& c, const Principal& p, const json::value& body);
+json::object update(db::Conn& c, const Principal& p, const std::string& uuid, const json::value& body);
+json::object pin(db::Conn& c, const Principal& p, const std::string& uuid, const json::value& body);
+void remove(db::Conn& c, const Principal& p, const std::string& uuid);
 // Body: a list of {uuid, order}, or an object holding that list under "views", "items" or "order".
-json::array reorder(db::Conn& c, const http::Principal& p, const json::value& body);
+json::array reorder(db::Conn& c, const Principal& p, const json::value& body);
 
 }  // namespace fx::workspace::views

@@ -211,7 +211,7 @@ TEST(AbuseLimits, AtTheConnectionCapTheLongestIdleConnectionsMakeRoom) {
     while (!release) std::this_thread::sleep_for(10ms);
     return http::Response::json({{"done", true}});
   }, http::Access::Public);
-  const http::Pipeline pipeline(router, {}, [](const http::Request&) -> http::Principal { throw std::logic_error("no sessions"); });
+  const http::Pipeline pipeline(router, {}, [](const http::Request&) -> Principal { throw std::logic_error("no sessions"); });
   http::ServerOptions options;
   options.port = 0;
   options.maxConnections = 20;

@@ -149,7 +149,7 @@ Session TestServer::addMember(const Session& of, const std::string& email, const
     auto c = app_->services().db.lease();
     const auto account = c.queryOne("SELECT id FROM accounts WHERE uuid = :uuid", {{"uuid", of.accountUuid}});
     auth::NewUser u{account->integer("id"), auth::freeUsername(c, email), email, "Member " + email,
-                    auth::hashPassword("Secret1!", auth::PasswordCost::min), role, true, "en", false};
+                    auth::hashPassword("Secret1!", auth::PasswordCost::min), roleOrGuest(role), true, "en", false};
     auth::users::insert(c, u, newUuid());
   }
   return signIn(email, "Secret1!");

@@ -3,6 +3,7 @@
 // or a new PostgreSQL database when FERROVEX_TEST_PG names a server) and its own data folder.
 #include "app/config.h"
 #include "app/server_app.h"
+#include "core/json.h"
 #include "support/http_client.h"
 
 #include <filesystem>

@@ -1,0 +1,18 @@
+# Writes OUT: the list of the server's modules, one for each folder of src/ that has a module.cpp
+# declaring `fx::<folder>::module()`. Included at configure time with MODULE_FILES and OUT set.
+set(decls "")
+set(calls "")
+foreach(f ${MODULE_FILES})
+  get_filename_component(dir "${f}" DIRECTORY)
+  get_filename_component(name "${dir}" NAME)
+  string(APPEND decls "namespace fx::${name} { app::Module module(); }\n")
+  string(APPEND calls "      fx::${name}::module(),\n")
+endforeach()
+set(body "// Generated from the folders of server/src that have a module.cpp.\n#include \"app/module.h\"\n\n${decls}\nnamespace fx::app {\n\nconst std::vector<Module>& modules() {\n  static const std::vector<Module> all = {\n${calls}  };\n  return all;\n}\n\n}  // namespace fx::app\n")
+set(old "")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL body)
+  file(WRITE "${OUT}" "${body}")
+endif()
