@@ -188,7 +188,7 @@ void registerRoutes(http::Router& r, app::Services& s) {
     const auto body = ctx.json();
     auto c = db.lease();
     return Response::json(makes::setExcluded(c, cat, ctx.account(), body));
-  });
+  }, http::Access::Admin);
 
   // Equipment types
   r.get("/equipments", [&db](Context& ctx) {

@@ -35,7 +35,7 @@ void registerRoutes(http::Router& r, app::Services& s) {
     auto c = db.lease();
     return Response::json(json::object{
         {"preferences", savePreferences(c, ctx.account(), wrapped && wrapped->is_object() ? *wrapped : body)}});
-  });
+  }, Access::Admin);
 
   r.get("/brands", [&db](Context& ctx) {
     auto c = db.lease();

@@ -33,6 +33,20 @@ TEST(WorkspaceHttp, PreferencesReadBothWaysAndSaveWhole) {
   EXPECT_EQ(h.get("/account/preferences", jo.auth()).json().at("preferences").at("worksheetStartNumber").as_int64(), 50);
   EXPECT_EQ(h.get("/accounts", other.auth()).json().at("preferences").at("currency").as_string(), "CAD");
 
+  // Workspace-wide settings take an administrator: an employee reads them and changes nothing.
+  const auto employee = s.addMember(jo, "employee@example.com", "EMPLOYEE");
+  EXPECT_EQ(h.get("/account/preferences", employee.auth()).status, 200);
+  for (const auto& [path, body] : {std::pair{"/account/preferences", R"({"currency":"USD"})"},
+                                   std::pair{"/exclusions/makes", R"({"makeIds":[]})"}}) {
+    SCOPED_TRACE(path);
+    r = path == std::string("/account/preferences") ? h.put(path, json::parse(body), employee.auth())
+                                                     : h.post(path, json::parse(body), employee.auth());
+    EXPECT_EQ(r.status, 403) << r.body;
+  }
+  EXPECT_EQ(h.get("/account/preferences", jo.auth()).json().at("preferences").at("currency").as_string(), "EUR");
+  const auto admin = s.addMember(jo, "admin@example.com", "ADMINISTRATOR");
+  EXPECT_EQ(h.put("/account/preferences", json::parse(R"({"currency":"EUR"})"), admin.auth()).status, 200);
+
   struct Case { const char* body; const char* code; };
   const Case refusals[] = {
       {R"({"hourlyRates":{"valuePerUnit":"12,5"}})", "Must be a valid decimal number"},
