@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+
+  // The database, uploaded files, the mail outbox and the signing key are the server's alone.
+  ::umask(077);
 
   // Every connection is an open file: take all the system allows (the soft limit is often 1024).
   rlimit files{};

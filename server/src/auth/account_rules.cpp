@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 
 namespace fx::auth {
 namespace {
@@ -32,6 +33,20 @@ std::vector<std::string> passwordRule(std::string_view p) {
   if (std::none_of(p.begin(), p.end(), isSpecial)) codes.emplace_back("ERR_PASSWORD_SPECIAL_CHAR");
   if (std::none_of(p.begin(), p.end(), isDigit)) codes.emplace_back("ERR_PASSWORD_NUMBER");
   return codes;
+}
+
+bool containsLink(std::string_view text) {
+  static const std::regex link(
+      R"((\w+://|www\.|[a-z0-9-]+\.(com|net|org|info|biz|io|co|me|ly|ru|cn|xyz|top|app|link|click|site|online|shop|)"
+      R"(live|club|ca|fr|us|uk|de)(\b|/|$)))",
+      std::regex::icase);
+  return std::regex_search(std::string(text), link);
+}
+
+std::string nameForMail(std::string_view name) {
+  const auto t = trim(name);
+  if (containsLink(t)) return {};
+  return utf8Length(t) <= 80 ? std::string(t) : utf8Prefix(t, 79) + "…";
 }
 
 std::vector<std::string> signUpPasswordRule(std::string_view p) {

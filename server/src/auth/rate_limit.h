@@ -14,7 +14,8 @@ struct Limit {
 
 namespace limits {
 inline constexpr Limit signInPerIp{30, 300};
-inline constexpr Limit signInPerName{10, 300};
+inline constexpr Limit signInPerAccount{10, 300};  // per account and address together
+inline constexpr Limit invitationsPerWorkspace{20, 3600};
 inline constexpr Limit signUpPerIp{10, 3600};
 inline constexpr Limit lostPasswordPerIp{10, 3600};
 inline constexpr Limit lostPasswordPerName{3, 3600};

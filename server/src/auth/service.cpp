@@ -209,10 +209,11 @@ json::object signIn(AuthDeps& d, const std::optional<std::string>& name, const s
     throw ApiError(ErrorType::VALIDATION, issues.front().second, std::move(details));
   }
   d.limiter.hit("signin:" + ip, limits::signInPerIp);
-  d.limiter.hit("signin-name:" + lower(n), limits::signInPerName);
-
   auto c = d.db.lease();
   const auto user = users::bySignInName(c, n);
+  // Counted per account (whatever alias of it was typed) and address together: guesses from one
+  // place do not lock the owner out elsewhere.
+  d.limiter.hit("signin-account:" + (user ? user->text("uuid") : lower(n)) + "@" + ip, limits::signInPerAccount);
   const bool ok = user && !user->isNull("password_hash") && pw.size() <= 256 &&
                   verifyPassword(user->text("password_hash"), pw);
   if (!user || user->isNull("password_hash")) verifyAgainstNothing(pw, d.cost);

@@ -74,12 +74,15 @@ json::object invite(AuthDeps& d, const Principal& p, const json::value& body) {
   if (!isAdmin(p.role)) refuse("ERR_FORBIDDEN");
   BodyReader in(body);
   const auto fullname = in.text("fullname", {.required = true, .max = 255, .requiredCode = "ERR_FULLNAME_REQUIRED"});
+  // The name goes into the invitation mailed to any address: no links in it.
+  if (fullname && containsLink(*fullname)) in.fail("fullname", "ERR_FULLNAME_INVALID");
   const auto username = in.text("username").value_or("");
   for (const auto& code : usernameRule(username)) in.fail("username", code);
   const auto email = readEmail(in);
   const auto role = readRole(in).value_or(Role::EMPLOYEE);
   in.check();
   if (rank(role) > rank(p.role)) refuse("ERR_ROLE_ABOVE_YOUR_OWN");
+  d.limiter.hit("invite:" + p.accountUuid, limits::invitationsPerWorkspace);
 
   auto c = d.db.lease();
   db::Tx tx(c);
@@ -133,16 +136,20 @@ json::object update(AuthDeps& d, const Principal& p, const std::string& uuid, co
   if (password) requirePassword(in, *password);
   in.check();
 
-  if (role != roleOf(target)) {
+  const bool roleChanges = role != roleOf(target);
+  if (roleChanges) {
     // Changing a role takes the right to manage that user, and gives no more than one's own.
     if (self) refuse("ERR_CANNOT_CHANGE_OWN_ROLE");
     if (rank(role) > rank(p.role)) refuse("ERR_ROLE_ABOVE_YOUR_OWN");
-    if (lastFullAdmin(c, p, target)) conflict("ERR_LAST_FULL_ADMIN");
   }
   std::optional<std::string> hash;
   if (password) hash = hashPassword(*password, d.cost);
 
   db::Tx tx(c);
+  if (roleChanges) {
+    users::lockTeam(c, p.accountId);  // two owners demoting each other at once: one of them stays
+    if (lastFullAdmin(c, p, target)) conflict("ERR_LAST_FULL_ADMIN");
+  }
   if (email && email != target.optText("email") && users::emailTaken(c, *email)) conflict("ERR_EMAIL_ALREADY_EXISTS");
   try {
     users::update(c, target.integer("id"), fullname, email, role, preferences);
@@ -165,6 +172,7 @@ void remove(db::Conn& c, const Principal& p, const std::string& uuid) {
   if (target.integer("id") == p.userId) refuse("ERR_CANNOT_REMOVE_SELF");
   if (!manages(p, target)) refuse("ERR_FORBIDDEN");
   db::Tx tx(c);
+  users::lockTeam(c, p.accountId);
   if (lastFullAdmin(c, p, target)) conflict("ERR_LAST_FULL_ADMIN");
   users::softDelete(c, target.integer("id"));
   sessions::revokeAllOf(c, target.integer("id"));

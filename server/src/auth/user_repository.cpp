@@ -43,6 +43,8 @@ constexpr std::string_view kInsertToken =
 constexpr std::string_view kFindToken =
     "SELECT t.id AS token_id, t.kind, t.expires_at AS token_expires_at, t.used_at AS token_used_at, " USER_COLUMNS
     " FROM user_tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = :hash AND u.deleted_at IS NULL";
+constexpr std::string_view kEndTokensOf =
+    "UPDATE user_tokens SET used_at = :now WHERE user_id = :user AND used_at IS NULL";
 constexpr std::string_view kMarkTokenUsed = "UPDATE user_tokens SET used_at = :now WHERE id = :id AND used_at IS NULL";
 constexpr std::string_view kLastToken =
     "SELECT MAX(created_at) AS last_created FROM user_tokens WHERE user_id = :user AND kind = :kind";
@@ -103,6 +105,8 @@ std::int64_t insert(db::Conn& c, const NewUser& u, const std::string& uuid) {
 
 void setPassword(db::Conn& c, std::int64_t userId, const std::string& hash) {
   c.exec(kSetPassword, {{"hash", hash}, {"now", nowMs()}, {"id", userId}});
+  // A link mailed before (reset or invitation) must not choose another password after this one.
+  c.exec(kEndTokensOf, {{"now", nowMs()}, {"user", userId}});
 }
 void setVerified(db::Conn& c, std::int64_t userId) { c.exec(kSetVerified, {{"now", nowMs()}, {"id", userId}}); }
 
@@ -126,6 +130,10 @@ void softDelete(db::Conn& c, std::int64_t userId) {
 std::int64_t countActive(db::Conn& c, std::int64_t accountId) {
   return c.queryOne("SELECT COUNT(*) AS n FROM users WHERE account_id = :account AND deleted_at IS NULL",
                     {{"account", accountId}})->integer("n");
+}
+
+void lockTeam(db::Conn& c, std::int64_t accountId) {
+  c.exec("UPDATE accounts SET updated_at = updated_at WHERE id = :id", {{"id", accountId}});
 }
 
 std::int64_t countWithRole(db::Conn& c, std::int64_t accountId, Role role) {

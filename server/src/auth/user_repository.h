@@ -29,6 +29,7 @@ std::optional<db::Row> byId(db::Conn& c, std::int64_t id);
 bool emailTaken(db::Conn& c, const std::string& email);
 bool usernameTaken(db::Conn& c, const std::string& username);
 std::int64_t insert(db::Conn& c, const NewUser& u, const std::string& uuid);
+// Also ends every link mailed to the user that has not been used yet.
 void setPassword(db::Conn& c, std::int64_t userId, const std::string& hash);
 void setVerified(db::Conn& c, std::int64_t userId);
 std::vector<db::Row> ofAccount(db::Conn& c, std::int64_t accountId);
@@ -39,6 +40,8 @@ void setProfileUrl(db::Conn& c, std::int64_t userId, const std::string& url);
 void softDelete(db::Conn& c, std::int64_t userId);
 // The people of a workspace who have not been removed.
 std::int64_t countActive(db::Conn& c, std::int64_t accountId);
+// Serialises changes to the roles of one workspace until the transaction ends.
+void lockTeam(db::Conn& c, std::int64_t accountId);
 std::int64_t countWithRole(db::Conn& c, std::int64_t accountId, Role role);
 json::object toJson(const db::Row& r);
 }  // namespace users

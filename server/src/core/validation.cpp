@@ -26,6 +26,14 @@ std::size_t utf8Length(std::string_view s) {
   return n;
 }
 
+std::string utf8Prefix(std::string_view s, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; at < s.size(); ++at) {
+    if ((static_cast<unsigned char>(s[at]) & 0xC0) != 0x80 && n++ == count) break;
+  }
+  return std::string(s.substr(0, at));
+}
+
 namespace {
 // The length of the well-formed UTF-8 sequence at the start of s, or 0.
 std::size_t sequenceLength(std::string_view s) {

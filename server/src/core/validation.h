@@ -35,6 +35,8 @@ struct NumberRule {
 // "dateTime.timezone" -> "DATETIME_TIMEZONE"
 std::string codePath(std::string_view path);
 std::size_t utf8Length(std::string_view s);
+// The first `count` characters of well-formed UTF-8 text.
+std::string utf8Prefix(std::string_view s, std::size_t count);
 // The text with every byte that does not belong to a well-formed UTF-8 sequence replaced by U+FFFD.
 std::string validUtf8(std::string text);
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace fx::test {
 namespace {
 
@@ -161,6 +164,45 @@ TEST(AuthHttp, LostPasswordAndReset) {
   EXPECT_EQ(nonsense.at("type").as_string(), "VALIDATION");  // a form shows it under "Invalid data"
 }
 
+TEST(AuthHttp, SettingAPasswordEndsEveryEarlierLink) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = s.newAccount("jo@example.com", "Secret1!");
+  // Two links asked for; the newer one is used: the older one no longer sets a password.
+  h.post("/lost-password", {{"username", "jo@example.com"}});
+  const auto older = TestServer::linkToken(s.waitForMail("jo@example.com", 1));
+  h.post("/lost-password", {{"username", "jo@example.com"}});
+  const auto newer = TestServer::linkToken(s.waitForMail("jo@example.com", 2));
+  ASSERT_NE(older, newer);
+  EXPECT_EQ(h.put("/users/reset-password/" + newer, {{"password", "Newer2@x"}}).status, 200);
+  EXPECT_EQ(messageOf(h.put("/users/reset-password/" + older, {{"password", "Older3#x"}})), "ERR_INVALID_VERIFY_TOKEN");
+
+  // A link asked for, then the password changed by its owner: the link is spent too.
+  h.post("/lost-password", {{"username", "jo@example.com"}});
+  const auto pending = TestServer::linkToken(s.waitForMail("jo@example.com", 3));
+  const auto session = s.signIn("jo@example.com", "Newer2@x");
+  ASSERT_EQ(h.patch("/users/" + session.userUuid, {{"password", "Mine4$xy"}}, session.auth()).status, 200);
+  EXPECT_EQ(h.get("/users/verify/" + pending).status, 400);
+  EXPECT_EQ(messageOf(h.put("/users/reset-password/" + pending, {{"password", "Thief5%x"}})), "ERR_INVALID_VERIFY_TOKEN");
+  EXPECT_EQ(h.post("/auth", {{"username", "jo@example.com"}, {"password", "Mine4$xy"}}).status, 200);
+}
+
+TEST(AuthHttp, SentMailKeepsNoBody) {
+  TestServer s;
+  s.newAccount("jo@example.com", "Secret1!");
+  s.http().post("/lost-password", {{"username", "jo@example.com"}});
+  const auto token = TestServer::linkToken(s.waitForMail("jo@example.com", 1));
+  auto c = s.app().services().db.lease();
+  // The outbox file is written before the row is marked sent: wait for the mark.
+  for (int i = 0; i < 100 && c.queryOne("SELECT id FROM mail_queue WHERE status <> 'sent'"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (const auto& row : c.query("SELECT status, body_text FROM mail_queue")) {
+    EXPECT_EQ(row.text("status"), "sent");
+    EXPECT_EQ(row.text("body_text"), "");
+  }
+  EXPECT_FALSE(c.queryOne("SELECT id FROM mail_queue WHERE body_text LIKE :t", {{"t", "%" + token + "%"}}));
+}
+
 TEST(AuthHttp, RateLimitsSignIn) {
   TestServer s([](app::Config& c) { c.rateLimits = true; });
   auto& h = s.http();
@@ -172,6 +214,12 @@ TEST(AuthHttp, RateLimitsSignIn) {
   EXPECT_GT(r.json().at("details").at("retryAfter").as_int64(), 0);
   // Another name from the same address is still heard.
   EXPECT_EQ(h.post("/auth", {{"username", "other"}, {"password", "Wrong1!"}}).status, 400);
+
+  // An account counts once, whichever of its names is typed.
+  const auto jo = s.newAccount("jo.smith@gmail.com", "Secret1!");
+  for (int i = 0; i < 4; ++i) h.post("/auth", {{"username", "jo.smith@gmail.com"}, {"password", "Wrong1!"}});
+  for (int i = 0; i < 5; ++i) h.post("/auth", {{"username", jo.username}, {"password", "Wrong1!"}});
+  EXPECT_EQ(h.post("/auth", {{"username", "josmith@gmail.com"}, {"password", "Wrong1!"}}).status, 429);
 }
 
 }  // namespace

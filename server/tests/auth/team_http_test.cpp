@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -144,6 +146,49 @@ TEST(TeamHttp, InvitationSetPasswordSignIn) {
   EXPECT_EQ(h.get("/auth/validate", jp.auth()).status, 401);
   EXPECT_EQ(h.post("/auth", {{"username", "jptremblay"}, {"password", "Nouveau7$"}}).status, 400);
   EXPECT_EQ(h.get("/users", owner.auth()).json().at("items").as_array().size(), 1u);
+}
+
+TEST(TeamHttp, InvitationsCarryNoLinksAndAreLimited) {
+  TestServer s([](app::Config& c) { c.rateLimits = true; });
+  auto& h = s.http();
+  const auto owner = s.newAccount("owner@example.com");
+  for (const char* name : {"Win a prize at https://evil.test/x", "www.evil-prizes", "Claim now: prizes.click"}) {
+    SCOPED_TRACE(name);
+    const auto r = h.post("/users/invite", {{"fullname", name}, {"username", "victim"}, {"email", "victim@example.com"}},
+                          owner.auth());
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(message(r), "ERR_FULLNAME_INVALID");
+  }
+  // Ordinary names with dots and accents go through.
+  auto r = h.post("/users/invite", {{"fullname", "J.-P. St.Pierre"}, {"username", "jpstp"}, {"email", "jp@example.com"}},
+                  owner.auth());
+  EXPECT_EQ(r.status, 201) << r.body;
+  // A workspace sends a bounded number of invitations an hour.
+  long last = 0;
+  for (int i = 0; i < 25 && last != 429; ++i)
+    last = h.post("/users/invite", {{"fullname", "Person " + std::to_string(i)}, {"username", "person" + std::to_string(i)},
+                                    {"email", "p" + std::to_string(i) + "@example.com"}}, owner.auth()).status;
+  EXPECT_EQ(last, 429);
+}
+
+TEST(TeamHttp, TwoOwnersDemotingEachOtherLeaveOne) {
+  TestServer s;
+  auto& h = s.http();
+  HttpClient second(s.base() + "/api");  // a client of its own for the other thread
+  for (int round = 0; round < 8; ++round) {
+    const auto a = s.newAccount("a" + std::to_string(round) + "@example.com");
+    const auto b = s.addMember(a, "b" + std::to_string(round) + "@example.com", "FULL_ADMIN");
+    long statusA = 0, statusB = 0;
+    std::thread one([&] { statusA = h.patch("/users/" + b.userUuid, {{"permissionFlags", "EMPLOYEE"}}, a.auth()).status; });
+    std::thread two([&] { statusB = second.patch("/users/" + a.userUuid, {{"permissionFlags", "EMPLOYEE"}}, b.auth()).status; });
+    one.join();
+    two.join();
+    int owners = 0;
+    const auto team = h.get("/users", a.auth()).json();
+    for (const auto& u : team.at("items").as_array())
+      owners += u.at("permissionFlags").as_string() == "FULL_ADMIN";
+    EXPECT_EQ(owners, 1) << "round " << round << ": " << statusA << " " << statusB;
+  }
 }
 
 // An invited gmail.com address is kept without the dots of its local part; the person still signs in,

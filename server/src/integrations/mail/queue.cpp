@@ -17,10 +17,13 @@ constexpr std::string_view kClaim =
     "UPDATE mail_queue SET claimed_until = :until WHERE id = :id AND status = 'pending' "
     "AND (claimed_until IS NULL OR claimed_until < :now)";
 constexpr std::string_view kLoad = "SELECT uuid, recipient, subject, body_text, attempts FROM mail_queue WHERE id = :id";
-constexpr std::string_view kSent = "UPDATE mail_queue SET status = 'sent', sent_at = :now, claimed_until = NULL WHERE id = :id";
+// A message's body (sign-in links, codes) is kept only until it is sent or given up on.
+constexpr std::string_view kSent =
+    "UPDATE mail_queue SET status = 'sent', sent_at = :now, claimed_until = NULL, body_text = '' WHERE id = :id";
 constexpr std::string_view kFailed =
     "UPDATE mail_queue SET attempts = attempts + 1, last_error = :error, next_attempt_at = :next, "
-    "claimed_until = NULL, status = :status WHERE id = :id";
+    "claimed_until = NULL, status = :status, "
+    "body_text = CASE WHEN :status2 = 'failed' THEN '' ELSE body_text END WHERE id = :id";
 constexpr int kMaxAttempts = 10;
 constexpr std::int64_t kClaimMs = 5 * 60 * 1000;
 }  // namespace
@@ -61,7 +64,8 @@ int Queue::deliverDue() {
       const auto delay = std::min<std::int64_t>(60'000LL << std::min<std::int64_t>(attempts, 10), 6 * 3600'000LL);
       spdlog::warn("mail {} not delivered (attempt {}): {}", row->text("uuid"), attempts, e.what());
       c.exec(kFailed, {{"error", std::string(e.what()).substr(0, 500)}, {"next", nowMs() + delay},
-                       {"status", attempts >= kMaxAttempts ? "failed" : "pending"}, {"id", id}});
+                       {"status", attempts >= kMaxAttempts ? "failed" : "pending"},
+                       {"status2", attempts >= kMaxAttempts ? "failed" : "pending"}, {"id", id}});
     }
   }
   return sent;
