@@ -4,6 +4,7 @@ import { fileURLToPath } from 'node:url';
 import { execSync } from 'node:child_process';
 import { serviceWorkerPlugin } from './build/serviceWorkerPlugin';
 import { addressPlacesPlugin } from './build/addressPlacesPlugin';
+import { thirdPartyNoticesPlugin } from './build/thirdPartyNoticesPlugin';
 
 const here = (p: string) => fileURLToPath(new URL(p, import.meta.url));
 
@@ -19,7 +20,7 @@ export default defineConfig({
   root: here('./resources'),
   publicDir: here('./resources/public'),
   envDir: here('.'),
-  plugins: [vue(), addressPlacesPlugin(), serviceWorkerPlugin()],
+  plugins: [vue(), addressPlacesPlugin(), serviceWorkerPlugin(), thirdPartyNoticesPlugin()],
   define: {
     __APP_COMMIT__: JSON.stringify(process.env.FERROVEX_COMMIT || shortCommit()),
   },
