@@ -3,11 +3,10 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ALLOWED, licenceFiles, licenceOf } from './licences.mjs';
+import { ALLOWED, licenceFiles, licenceOf, readJson } from './licences.mjs';
 
 const here = (file) => new URL(file, import.meta.url);
 const RULE = '='.repeat(78);
-const readJson = (file) => JSON.parse(readFileSync(file, 'utf8'));
 
 /** The Debian packages whose libraries the server and the desktop program link (checked against the build). */
 export const debianPackages = () =>
@@ -16,6 +15,8 @@ export const debianPackages = () =>
 function npmSection(packageDirs) {
   const packages = packageDirs.map((dir) => ({ dir, manifest: readJson(join(dir, 'package.json')) })).sort((a, b) => a.manifest.name.localeCompare(b.manifest.name));
   return packages.map(({ dir, manifest }) => {
+    // A data set's package may be under a data licence that does not suit code: only its data ships.
+    if (ALLOWED.dataPackages.includes(manifest.name)) throw new Error(`third-party notices: the bundle holds code of ${manifest.name}; read its data files at build instead`);
     const files = licenceFiles(dir);
     const texts = files.length ? files.map((f) => readFileSync(f, 'utf8').trim()) : [`(The package has no licence file; its manifest declares ${licenceOf(manifest) || 'no licence'}.)`];
     return [`${manifest.name}@${manifest.version} (${licenceOf(manifest)})`, ...texts].join('\n\n');
