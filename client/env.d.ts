@@ -12,9 +12,3 @@ declare module '*.vue' {
   const component: DefineComponent<object, object, unknown>;
   export default component;
 }
-
-/** The gazetteer's cities of the offered countries: [name, country code, state code, latitude, longitude]. */
-declare module 'virtual:address-cities' {
-  const rows: [string, string, string, string, string][];
-  export default rows;
-}

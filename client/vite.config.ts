@@ -3,7 +3,8 @@ import vue from '@vitejs/plugin-vue';
 import { fileURLToPath } from 'node:url';
 import { execSync } from 'node:child_process';
 import { serviceWorkerPlugin } from './build/serviceWorkerPlugin';
-import { addressCitiesPlugin } from './build/addressCitiesPlugin';
+import { addressPlacesPlugin } from './build/addressPlacesPlugin';
+import { thirdPartyNoticesPlugin } from './build/thirdPartyNoticesPlugin';
 
 const here = (p: string) => fileURLToPath(new URL(p, import.meta.url));
 
@@ -19,7 +20,7 @@ export default defineConfig({
   root: here('./resources'),
   publicDir: here('./resources/public'),
   envDir: here('.'),
-  plugins: [vue(), addressCitiesPlugin(), serviceWorkerPlugin()],
+  plugins: [vue(), addressPlacesPlugin(), serviceWorkerPlugin(), thirdPartyNoticesPlugin()],
   define: {
     __APP_COMMIT__: JSON.stringify(process.env.FERROVEX_COMMIT || shortCommit()),
   },
@@ -36,7 +37,5 @@ export default defineConfig({
     environment: 'happy-dom',
     include: ['**/*.test.ts'],
     exclude: ['node_modules/**', 'dist/**'],
-    // The gazetteer ships ES modules without declaring them: let Vite load them.
-    server: { deps: { inline: ['country-state-city'] } },
   },
 });

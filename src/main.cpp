@@ -1,5 +1,6 @@
 // ferrovex: the desktop program. Composition only: settings, the shell, its event loop, relaunch.
 #include "app/build_config.h"
+#include "app/licences.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "platform/event_loop.h"
@@ -7,9 +8,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 int main(int argc, char** argv) {
   using namespace fx::shell;
+  if (argc == 2 && std::string_view(argv[1]) == "--licenses") return printThirdPartyNotices();
   try {
     platform::initialise(std::string(build::kIdentifier), std::string(build::kProductName));
     auto settings = programSettings();

@@ -22,6 +22,10 @@ foreach(entry ${CLIENT_ENTRIES})
   endif()
 endforeach()
 
+# The build writes the third-party notices from scripts/licences/ too.
+file(GLOB LICENCE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/licences/*)
+list(APPEND CLIENT_SOURCES ${LICENCE_SOURCES})
+
 if(EXISTS ${CLIENT_DIR}/package.json AND EXISTS ${VITE})
   add_custom_command(
     OUTPUT ${UI_STAMP}

@@ -8,8 +8,8 @@ import { EXTRA_LOCALITIES } from './addressChoices';
 beforeAll(async () => {
   await startTranslations();
   // Loaded once here, the gazetteer's modules answer the fieldset's imports at once.
-  await import('./gazetteer');
-  await import('virtual:address-cities');
+  const { placesOf } = await import('./gazetteer');
+  await Promise.all(['CA', 'FR'].map(placesOf));
 }, 60_000);
 afterEach(() => void (document.body.innerHTML = ''));
 
@@ -40,8 +40,8 @@ describe('address fieldset', () => {
     const countries = await f.options('country');
     expect(countries).toHaveLength(16);
     expect(countries).toEqual([
-      'Belgium', 'Benin', 'Canada', 'Chad', 'Congo', 'Democratic Republic of the Congo', "Cote D'Ivoire (Ivory Coast)", 'France',
-      'Gabon', 'Guinea', 'Monaco', 'Niger', 'Reunion', 'Senegal', 'Switzerland', 'Togo',
+      'Belgium', 'Benin', 'Canada', 'Chad', 'Congo', 'Democratic Republic of the Congo', 'France', 'Gabon',
+      'Guinea', 'Ivory Coast', 'Monaco', 'Niger', 'Reunion', 'Senegal', 'Switzerland', 'Togo',
     ]);
     expect([f.disabled('region'), f.disabled('city')]).toEqual([true, true]);
   });
@@ -83,8 +83,8 @@ describe('address fieldset', () => {
     expect(f.address.city).toBe('Toronto');
   });
 
-  it('a country without states leaves the region picker disabled', async () => {
-    const f = await fieldset({ country: 'RE' });
+  it('a country the gazetteer holds no states for (one of older data) leaves the region picker disabled', async () => {
+    const f = await fieldset({ country: 'US' });
     expect([f.disabled('region'), f.disabled('city')]).toEqual([true, true]);
   });
 });

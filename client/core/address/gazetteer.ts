@@ -1,20 +1,22 @@
-// The country/state/city gazetteer behind the address fieldset. It is large: views load this module
-// when they need it, and the cities only when a city list is first asked for.
-import Country from 'country-state-city/lib/country';
-import State from 'country-state-city/lib/state';
-import type { ICity, ICountry, IState } from 'country-state-city/lib/interface';
+// The country/state/city gazetteer behind the address fieldset: the offered countries, then one
+// country's states and cities at a time, each country in a chunk of its own loaded when chosen.
+import { countries, loaders } from 'virtual:address-places';
+import type { GazetteerCountry, GazetteerState } from 'virtual:address-places';
 
-export type { ICity, ICountry, IState };
+export type { GazetteerCountry, GazetteerState };
 
-export const allCountries = (): ICountry[] => Country.getAllCountries();
+/** A country's states (sorted by name) and its cities' names by state code. */
+export interface CountryPlaces {
+  states: GazetteerState[];
+  citiesOf(stateCode: string): { name: string }[];
+}
 
-/** The states of a country, sorted by name. */
-export const statesOf = (countryCode: string | null | undefined): IState[] => (countryCode ? State.getStatesOfCountry(countryCode) : []);
+export const allCountries = (): GazetteerCountry[] => countries;
 
-/** The cities of a state of one of the offered countries (the fieldset sorts them with its own). */
-export async function citiesOf(countryCode: string, stateCode: string): Promise<ICity[]> {
-  const { default: rows } = await import('virtual:address-cities');
-  return rows
-    .filter(([, country, state]) => country === countryCode && state === stateCode)
-    .map(([name, country, state, latitude, longitude]) => ({ name, countryCode: country, stateCode: state, latitude, longitude }));
+/** The places of an offered country; none for any other (an older address may name one). */
+export async function placesOf(countryCode: string | null | undefined): Promise<CountryPlaces | null> {
+  const load = countryCode ? loaders[countryCode] : undefined;
+  if (!load) return null;
+  const { default: data } = await load();
+  return { states: data.states, citiesOf: (stateCode) => (data.cities[stateCode] ?? []).map((name) => ({ name })) };
 }

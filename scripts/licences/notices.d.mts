@@ -1,0 +1,1 @@
+export function noticeText(interfaceDir: string, packageDirs: string[]): string;
