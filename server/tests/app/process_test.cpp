@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -161,6 +162,24 @@ TEST(Process, StopLetsRequestsInFlightFinish) {
   EXPECT_GT(finished, 0);
   EXPECT_EQ(finished + refused, 8);
   EXPECT_NE(server.log().find("finishing requests in flight"), std::string::npos);
+}
+
+TEST(Process, WritesFilesForItsOwnUserOnly) {
+  const auto dir = tempDir("fx-files");
+  TestDatabase db(dir);
+  {
+    ServerProcess server(db.url(), dir);
+    account(server, dir, "files@example.com");  // writes the outbox
+  }
+  std::vector<std::filesystem::path> written;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() != ".log") written.push_back(e.path());  // the log is the harness's
+  ASSERT_FALSE(written.empty());
+  for (const auto& p : written) {
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+    EXPECT_EQ(st.st_mode & 077, 0u) << p << " is open to others";
+  }
 }
 
 }  // namespace
