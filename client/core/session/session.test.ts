@@ -9,8 +9,7 @@ import { useLoadingStore } from '../stores/loading';
 import { useAuth, USER_KEY } from './useAuth';
 import { scheduleSessionLogout } from './sessionExpiry';
 import { initI18n } from '../i18n/i18n';
-import en from '../../resources/locales/en.json';
-import fr from '../../resources/locales/fr.json';
+import { en, fr } from '../testing';
 
 vi.mock('../router/navigate', () => ({ navigate: vi.fn(), currentPath: () => '/worksheets' }));
 
