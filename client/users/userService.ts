@@ -1,6 +1,5 @@
 // The requests about the workspace's users and the workspace account itself.
 import { api, dataOf } from '../core/api/api';
-import { getSDK } from '../core/api/sdk';
 import type { Plain } from '../core/records/BaseObj';
 import type { DeletionStats } from './deletionStats';
 
@@ -22,23 +21,21 @@ export interface Invitation {
   permissionFlags: string;
 }
 
-function required(uuid: string | undefined): string {
+function path(uuid: string | undefined): string {
   if (!uuid) throw new Error('User UUID is required');
-  return uuid;
+  return `/users/${encodeURIComponent(uuid)}`;
 }
-const path = (uuid: string | undefined): string => `/users/${encodeURIComponent(required(uuid))}`;
 
 /** An e-mail as sent: trimmed, null when empty. */
 export const emailForServer = (email: unknown): string | null => (typeof email === 'string' && email.trim()) || null;
 
 /** Every user of the workspace. */
 export async function getUsers(): Promise<UserRecord[]> {
-  const answer = await (await getSDK()).user.getAll<{ items?: UserRecord[] }>();
-  return answer?.items ?? [];
+  return dataOf(await api.get<{ items?: UserRecord[] }>('/users'))?.items ?? [];
 }
 
 export async function getUser(uuid: string | undefined): Promise<UserRecord> {
-  return (await getSDK()).user.getOne<UserRecord>(required(uuid));
+  return dataOf(await api.get<UserRecord>(path(uuid)));
 }
 
 /** Invites a person: the server e-mails the link with which he chooses his password. */

@@ -4,6 +4,8 @@ import { api } from '../api/api';
 import { ErrorStrategyPresets, runSafely } from '../api/runSafely';
 import { FerrovexError } from '../api/FerrovexError';
 import { json, startScriptedSdk, tokenExpiringIn } from '../api/testing';
+import { getSDK } from '../api/sdk';
+import { requestSignIn } from './sessionService';
 import { notifications, removeToast } from '../notifications/toast';
 import { useLoadingStore } from '../stores/loading';
 import { useAuth, USER_KEY } from './useAuth';
@@ -73,6 +75,19 @@ describe('runSafely', () => {
 });
 
 describe('session', () => {
+  it('checks the sign-in rules before sending and keeps both tokens after', async () => {
+    const fresh = tokenExpiringIn(900);
+    const seen = start(() => json(200, { user: { uuid: 'u' }, account: {}, accessToken: fresh, refreshToken: 'r9' }));
+    await expect(requestSignIn({ username: 'jo  smith', password: 'secret1!' })).rejects.toMatchObject({
+      type: 'VALIDATION',
+      message: 'ERR_USERNAME_INVALID_FORMAT',
+    });
+    expect(seen).toHaveLength(0);
+    await requestSignIn({ username: 'jo smith', password: 'secret1!' });
+    const tokens = (await getSDK()).tokenManager;
+    expect([tokens.currentAccessToken, tokens.getRefreshToken()]).toEqual([fresh, 'r9']);
+  });
+
   it('validates the saved session once for concurrent callers', async () => {
     localStorage.setItem(USER_KEY, JSON.stringify({ user: { uuid: 'u1' }, account: { isBetaAccount: true } }));
     const seen = start(async () => {
