@@ -2,24 +2,22 @@
 import { api, dataOf } from '../core/api/api';
 import type { Plain } from '../core/records/BaseObj';
 import type { DeletionStats } from './deletionStats';
+import type { PermissionFlags } from '../core/domain/enums';
 
-export interface UserRecord extends Plain {
+/** A user as it travels. */
+export type UserRecord = {
   uuid?: string;
-  username?: string;
-  fullname?: string | null;
-  email?: string | null;
-  profileUrl?: string | null;
-  permissionFlags?: string;
-  preferences?: Plain | null;
-  verified?: boolean;
-}
-
-export interface Invitation {
   username: string;
-  fullname: string;
+  fullname: string | null;
   email: string | null;
-  permissionFlags: string;
-}
+  profileUrl?: string | null;
+  permissionFlags: PermissionFlags;
+  preferences?: Plain | null;
+  verified: boolean;
+  role?: string;
+};
+
+export type Invitation = Pick<UserRecord, 'username' | 'fullname' | 'email' | 'permissionFlags'>;
 
 function path(uuid: string | undefined): string {
   if (!uuid) throw new Error('User UUID is required');
@@ -44,7 +42,7 @@ export async function inviteUser(invitation: Invitation): Promise<UserRecord> {
 }
 
 /** Saves the whole record. */
-export async function updateUser(uuid: string | undefined, user: Plain): Promise<UserRecord> {
+export async function updateUser(uuid: string | undefined, user: UserRecord): Promise<UserRecord> {
   return dataOf(await api.put<UserRecord>(path(uuid), { ...user, email: emailForServer(user.email) }));
 }
 

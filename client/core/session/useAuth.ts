@@ -13,7 +13,7 @@ import { useViews } from '../views/useViews';
 export const USER_KEY = 'user';
 
 export interface SessionPayload {
-  user: Record<string, unknown> & { uuid?: string; fullname?: string; username?: string; email?: string };
+  user: Record<string, unknown> & { uuid?: string; fullname?: string | null; username?: string; email?: string | null };
   account: Record<string, unknown> & { isBetaAccount?: boolean };
 }
 
