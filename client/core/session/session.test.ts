@@ -5,7 +5,7 @@ import { ErrorStrategyPresets, runSafely } from '../api/runSafely';
 import { FerrovexError } from '../api/FerrovexError';
 import { json, startScriptedSdk, tokenExpiringIn } from '../api/testing';
 import { getSDK } from '../api/sdk';
-import { requestSignIn } from './sessionService';
+import { requestSignIn, requestSignOut, validateSession } from './sessionService';
 import { notifications, removeToast } from '../notifications/toast';
 import { useLoadingStore } from '../stores/loading';
 import { useAuth, USER_KEY } from './useAuth';
@@ -48,6 +48,20 @@ describe('request helper', () => {
     start(() => json(404, { message: 'ERR_USER_NOT_FOUND', type: 'NOT_FOUND', source: 'INTERNAL' }));
     await expect(api.get('/users/1', undefined, options)).rejects.toMatchObject({ type: 'NOT_FOUND' });
     expect(notifications).toHaveLength(shown);
+  });
+});
+
+describe('session requests', () => {
+  it.each([
+    ['the session check', validateSession],
+    ['sign-out', requestSignOut],
+  ])('%s goes through the request helper: counted while in flight, its failure left to the caller', async (_n, request) => {
+    start(() => json(500, { message: 'boom', type: 'INTERNAL', source: 'INTERNAL', correlationId: 'abc-123' }), { accessToken: tokenExpiringIn(900), refreshToken: 'r1' });
+    const loading = useLoadingStore();
+    const pending = request();
+    expect(loading.count).toBe(1);
+    await expect(pending).rejects.toMatchObject({ type: 'INTERNAL' });
+    expect([loading.count, notifications.length]).toEqual([0, 0]);
   });
 });
 
