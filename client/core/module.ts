@@ -13,9 +13,6 @@ export default defineModule({
   },
   settings: [
     { group: 'personal', label: { key: 'sidenav.link.preferences' }, path: '/settings/preferences', order: 20 },
-    { group: 'personal', label: { key: 'notification.title' }, path: '/settings/notifications/email', order: 30 },
-    { group: 'application', label: { key: 'sidenav.link.apiKey' }, path: '/settings/api-tokens', order: 10 },
-    { group: 'administration', label: { key: 'sidenav.link.workspace' }, path: '/settings/workspace', order: 10 },
     { group: 'administration', label: { key: 'sidenav.link.languageAndDate' }, path: '/settings/language', order: 20 },
   ],
 });
