@@ -3,6 +3,7 @@ import { createPinia } from 'pinia';
 import I18NextVue from 'i18next-vue';
 import App from './App.vue';
 import { createAppRouter } from './router';
+import { moduleProblems } from './router/routes';
 import { installPrimeVue } from './plugins/primevue';
 import { i18n, initI18n } from './i18n/i18n';
 import { currentLanguage } from './i18n/language';
@@ -13,6 +14,8 @@ import { installDefaultErrorMap } from './rules/errorCodes';
 import './styles/base.css';
 
 installDefaultErrorMap();
+// A module that names a view or a link the route table does not know is told at once.
+for (const problem of moduleProblems()) console.error(`Module: ${problem}`);
 const app = createApp(App);
 app.use(createPinia());
 

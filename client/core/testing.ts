@@ -6,11 +6,14 @@ import { createPinia, setActivePinia, type Pinia } from 'pinia';
 import { createMemoryHistory, createRouter, RouterView, type RouteRecordRaw, type Router } from 'vue-router';
 import PrimeVue from 'primevue/config';
 import I18NextVue from 'i18next-vue';
-import en from '../resources/locales/en.json';
-import fr from '../resources/locales/fr.json';
 import { i18n, initI18n } from './i18n/i18n';
+import { mergeBundles, type Bundle } from './i18n/bundles';
 import { bindRouter } from './router/navigate';
 import { notifications } from './notifications/toast';
+
+/** Every locale file of the interface, by path, and each language's bundle. */
+export const LOCALE_FILES = import.meta.glob<Bundle>('../*/locales/*.json', { eager: true, import: 'default' });
+export const { en, fr } = mergeBundles(LOCALE_FILES) as Record<'en' | 'fr', Bundle>;
 
 export const startTranslations = (language = 'en') => initI18n(language, { en, fr });
 

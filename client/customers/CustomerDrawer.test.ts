@@ -4,15 +4,16 @@ import { flushPromises } from '@vue/test-utils';
 import { json, startScriptedSdk, type SeenRequest } from '../core/api/testing';
 import { mountAt, startTranslations } from '../core/testing';
 import CustomerDrawer from './CustomerDrawer.vue';
+import type { CustomerDraft } from './customerService';
 
 beforeAll(() => startTranslations());
 afterEach(() => void (document.body.innerHTML = ''));
 
 const UUID = '0190a0b2-1111-7000-8000-000000000001';
-const MARIE = { uuid: UUID, fullname: 'Marie Tremblay', email: null, mobile: '4185550199', taxId: null, type: 'BUSINESS', address: { id: 3, name: 'Garage Tremblay', country: 'CA', type: 'BILLING' } };
+const MARIE = { uuid: UUID, fullname: 'Marie Tremblay', email: null, mobile: '4185550199', taxId: null, type: 'BUSINESS', address: { id: 3, name: 'Garage Tremblay', country: 'CA', type: 'BILLING' } } as const;
 
 /** The drawer on a page, over a scripted server; `updates` collects what it reports. */
-async function drawer(customer: Record<string, unknown> | null, answer: (req: SeenRequest) => Response) {
+async function drawer(customer: CustomerDraft | null, answer: (req: SeenRequest) => Response) {
   const seen = startScriptedSdk(answer);
   const updates: unknown[] = [];
   const visible = ref(true);

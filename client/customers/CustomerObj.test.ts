@@ -77,8 +77,8 @@ describe('customer requests', () => {
   it('send the record without the server keys, email and tax number null when empty, the address without id on create', async () => {
     const seen = startScriptedSdk(() => json(201, MARIE));
     const record = { ...new CustomerObj({ ...MARIE, email: '', taxId: '' }).toJSON() };
-    await createCustomer(record, record.address as Record<string, unknown>);
-    await updateCustomer(MARIE.uuid, record, record.address as Record<string, unknown>);
+    await createCustomer(record, record.address);
+    await updateCustomer(MARIE.uuid, record, record.address);
     const [created, updated] = seen.map((r) => JSON.parse(r.body!));
     expect(created).toEqual({
       fullname: 'Marie Tremblay',
@@ -100,7 +100,7 @@ describe('customer requests', () => {
 
   it.each([
     ['getCustomer', () => getCustomer(undefined)],
-    ['updateCustomer', () => updateCustomer('', {}, {})],
+    ['updateCustomer', () => updateCustomer('', new CustomerObj().toJSON(), null)],
     ['deleteCustomer', () => deleteCustomer(undefined)],
   ])('%s needs a uuid', async (_n, call) => {
     const seen = startScriptedSdk(() => json(200, {}));

@@ -1,8 +1,7 @@
 import { BaseObj, type Plain } from '../core/records/BaseObj';
 import { formatPhone } from '../core/records/formatters';
-import type { CustomerType } from '../core/domain/enums';
-import { AddressObj } from './AddressObj';
-import { getCustomer, getCustomerAddresses } from './customerService';
+import { AddressObj, type AddressRecord } from './AddressObj';
+import { getCustomer, getCustomerAddresses, type CustomerDraft, type CustomerRecord } from './customerService';
 
 /**
  * The record's phone formatter, except that a number of more than eleven digits is kept as entered:
@@ -10,28 +9,23 @@ import { getCustomer, getCustomerAddresses } from './customerService';
  */
 const formatMobile = (value: string): string => (value.replace(/\D/g, '').length > 11 ? value : formatPhone(value));
 
-export class CustomerObj extends BaseObj {
-  declare uuid?: string;
-  declare id?: number;
-  declare fullname: string;
-  declare email: string | null;
-  declare mobile: string;
-  declare taxId?: string | null;
-  declare type?: CustomerType | null;
-  declare address: Plain;
-  declare addresses?: Plain[];
+// Its fields are the record's (see BaseObj).
+export interface CustomerObj extends CustomerRecord {}
 
-  constructor(data: Plain = {}) {
-    const { address, ...fields } = data;
+/** A customer as the forms edit it; the customer drawer saves it through the customer service. */
+export class CustomerObj extends BaseObj<CustomerRecord> {
+  /** From a draft, or from what the server answered (its extra fields kept as they are). */
+  constructor(data: CustomerDraft | Plain = {}) {
+    const { address, ...fields } = data as CustomerDraft;
     super({ ...fields, email: fields.email ?? null });
     this.addFormatter('phone', formatMobile);
     this.applyFormat('mobile', 'phone');
-    this.setAddress((address as Plain | AddressObj | null | undefined) ?? new AddressObj());
+    this.setAddress(address ?? new AddressObj());
   }
 
   /** Installs the main address (a record, or one built from plain values) and makes this the baseline. */
-  setAddress(address: Plain | AddressObj): AddressObj {
-    const record = this.setRelatedObj('address', AddressObj, address) as AddressObj;
+  setAddress(address: Partial<AddressRecord> | AddressObj): AddressObj {
+    const record = this.setRelatedObj('address', AddressObj, address)!;
     this.updateInitialState();
     return record;
   }
@@ -40,33 +34,20 @@ export class CustomerObj extends BaseObj {
     return this.getRelatedObj<AddressObj>('address')!;
   }
 
-  override async read(uuid: string | undefined = this.uuid): Promise<Plain> {
+  async read(uuid: string | undefined = this.uuid): Promise<CustomerRecord> {
     if (!uuid) throw new Error('No ID provided for fetching the customer');
     const { address, ...fields } = await getCustomer(uuid);
     this.assign(fields);
-    this.setAddress((address as Plain | null) ?? new AddressObj());
+    this.setAddress(address ?? new AddressObj());
     return this.toJSON();
   }
 
-  async readAddresses(uuid: string | undefined = this.uuid): Promise<Plain[]> {
+  async readAddresses(uuid: string | undefined = this.uuid): Promise<AddressRecord[]> {
     if (!uuid) throw new Error('No ID for fetching the customer addresses');
     const wasModified = this.isModified();
     const addresses = await getCustomerAddresses(uuid);
     this.set('addresses', addresses);
     if (!wasModified) this.updateInitialState();
     return addresses;
-  }
-
-  // Customers are created, updated and deleted by the customer drawer's requests.
-  override create(): Promise<void> {
-    return Promise.resolve();
-  }
-
-  override update(): Promise<void> {
-    return Promise.resolve();
-  }
-
-  override delete(): Promise<void> {
-    return Promise.resolve();
   }
 }

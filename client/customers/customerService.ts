@@ -3,17 +3,24 @@ import { api, dataOf } from '../core/api/api';
 import { renderListQuery, type ListQuery, type PagedList } from '../core/api/listQuery';
 import { formatPhoneService } from '../core/phone/phone';
 import type { Plain } from '../core/records/BaseObj';
+import type { CustomerType } from '../core/domain/enums';
+import type { AddressRecord } from './AddressObj';
 
-export interface CustomerRecord extends Plain {
+/** A customer as it travels; the main address is one of its addresses. */
+export type CustomerRecord = {
   uuid?: string;
-  fullname?: string;
-  email?: string | null;
-  mobile?: string;
+  id?: number;
+  fullname: string;
+  email: string | null;
+  mobile: string;
   taxId?: string | null;
-  type?: string | null;
-  address?: Plain | null;
-  addresses?: Plain[];
-}
+  type?: CustomerType | null;
+  address: AddressRecord;
+  addresses?: AddressRecord[];
+};
+
+/** A customer being entered or shown in a form: any of its fields, its address in part. */
+export type CustomerDraft = Partial<Omit<CustomerRecord, 'address'>> & { address?: Partial<AddressRecord> | null };
 
 const path = (uuid: string | undefined): string => {
   if (!uuid) throw new Error('Customer UUID is required');
@@ -21,11 +28,11 @@ const path = (uuid: string | undefined): string => {
 };
 
 const SERVER_KEYS = ['id', 'accountId', 'uuid', 'createdAt', 'updatedAt'];
-const without = (record: Plain | null | undefined, keys: string[]): Plain =>
+const without = (record: object | null | undefined, keys: string[]): Plain =>
   Object.fromEntries(Object.entries(record ?? {}).filter(([key]) => !keys.includes(key)));
 
 /** What a create or an update sends: the record without the server's keys, with its address. */
-function payload(customer: Plain, address: Plain | null | undefined, keepAddressId: boolean): Plain {
+function payload(customer: CustomerRecord, address: AddressRecord | null | undefined, keepAddressId: boolean): Plain {
   const body = without(customer, [...SERVER_KEYS, 'address', 'addresses']);
   return {
     ...body,
@@ -40,8 +47,8 @@ export async function getCustomer(uuid: string | undefined): Promise<CustomerRec
   return { ...customer, mobile: formatPhoneService(customer.mobile) };
 }
 
-export async function getCustomerAddresses(uuid: string | undefined): Promise<Plain[]> {
-  return dataOf(await api.get<Plain[]>(`${path(uuid)}/addresses`)) ?? [];
+export async function getCustomerAddresses(uuid: string | undefined): Promise<AddressRecord[]> {
+  return dataOf(await api.get<AddressRecord[]>(`${path(uuid)}/addresses`)) ?? [];
 }
 
 /** The customer and all its addresses, read together. */
@@ -50,11 +57,11 @@ export async function getCustomerWithAddresses(uuid: string | undefined): Promis
   return { ...customer, addresses };
 }
 
-export async function createCustomer(customer: Plain, address: Plain | null | undefined): Promise<CustomerRecord> {
+export async function createCustomer(customer: CustomerRecord, address: AddressRecord | null | undefined): Promise<CustomerRecord> {
   return dataOf(await api.post<CustomerRecord>('/customers', payload(customer, address, false)));
 }
 
-export async function updateCustomer(uuid: string | undefined, customer: Plain, address: Plain | null | undefined): Promise<CustomerRecord> {
+export async function updateCustomer(uuid: string | undefined, customer: CustomerRecord, address: AddressRecord | null | undefined): Promise<CustomerRecord> {
   return dataOf(await api.put<CustomerRecord>(path(uuid), payload(customer, address, true)));
 }
 

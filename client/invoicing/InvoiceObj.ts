@@ -6,8 +6,22 @@ export interface TaxGroupRef {
   [key: string]: unknown;
 }
 
+/** An invoice as it travels. */
+export type InvoiceRecord = {
+  uuid?: string;
+  invoiceId?: number;
+  issuedAt: string;
+  dueAt: string;
+  taxGroup: TaxGroupRef | null;
+  poNumber: string;
+  customer?: Plain;
+  address?: Plain;
+  context?: unknown;
+  customerTaxId?: string | null;
+};
+
 /** A new invoice is issued today and due in 30 days, with no tax group and no purchase-order number. */
-export function invoiceDefaults(today = dayjs()): Plain {
+export function invoiceDefaults(today = dayjs()): Pick<InvoiceRecord, 'issuedAt' | 'dueAt' | 'taxGroup' | 'poNumber'> {
   return {
     issuedAt: today.format('YYYY-MM-DD'),
     dueAt: today.add(30, 'day').format('YYYY-MM-DD'),
@@ -16,52 +30,25 @@ export function invoiceDefaults(today = dayjs()): Plain {
   };
 }
 
-export class InvoiceObj extends BaseObj {
-  declare uuid?: string;
-  declare invoiceId?: number;
-  declare issuedAt: string;
-  declare dueAt: string;
-  declare taxGroup: TaxGroupRef | null;
-  declare poNumber: string;
-  declare customer?: Plain;
-  declare address?: Plain;
-  declare context?: unknown;
-  declare customerTaxId?: string | null;
+// Its fields are the record's (see BaseObj).
+export interface InvoiceObj extends InvoiceRecord {}
 
-  constructor(data: Plain = {}) {
+/** An invoice as the forms edit it. Invoices are never deleted from the interface: they are voided. */
+export class InvoiceObj extends BaseObj<InvoiceRecord> {
+  constructor(data: Partial<InvoiceRecord> | Plain = {}) {
     super({ ...invoiceDefaults(), ...data });
   }
 
-  override create(): Promise<Plain> {
-    const json = this.toJSON();
-    const taxGroup = json.taxGroup as TaxGroupRef | null;
+  create(): Promise<InvoiceRecord> {
+    const { customer, address, dueAt, issuedAt, context, customerTaxId, poNumber, taxGroup } = this.toJSON();
     return this.createAt(
       '/invoices',
-      {
-        customer: json.customer,
-        address: json.address,
-        dueAt: json.dueAt,
-        issuedAt: json.issuedAt,
-        context: json.context,
-        customerTaxId: json.customerTaxId,
-        poNumber: json.poNumber,
-        taxGroup: taxGroup?.id ? taxGroup : null,
-      },
+      { customer, address, dueAt, issuedAt, context, customerTaxId, poNumber, taxGroup: taxGroup?.id ? taxGroup : null },
       ['uuid', 'invoiceId'],
     );
   }
 
-  override update(): Promise<Plain> {
+  update(): Promise<InvoiceRecord> {
     return this.updateAt(`/invoices/${encodeURIComponent(String(this.uuid))}`, this.toJSON());
-  }
-
-  /** The record's plain form; invoices are loaded by the invoice service. */
-  override read(): Promise<Plain> {
-    return Promise.resolve(this.toPlainObject());
-  }
-
-  /** Invoices are never deleted from the interface: they are voided. */
-  override delete(): Promise<void> {
-    return Promise.resolve();
   }
 }

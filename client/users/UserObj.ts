@@ -1,24 +1,17 @@
 import { BaseObj, type Plain } from '../core/records/BaseObj';
-import type { PermissionFlags } from '../core/domain/enums';
-import { deleteUser, getUser, inviteUser, updateUser } from './userService';
+import { deleteUser, getUser, inviteUser, updateUser, type UserRecord } from './userService';
+
+// Its fields are the record's (see BaseObj).
+export interface UserObj extends UserRecord {}
 
 /** One user of the workspace, as the profile view and the invitation drawer edit it. */
-export class UserObj extends BaseObj {
-  declare uuid?: string;
-  declare username: string;
-  declare fullname: string | null;
-  declare email: string | null;
-  declare profileUrl?: string | null;
-  declare permissionFlags: PermissionFlags;
-  declare preferences?: Plain | null;
-  declare verified: boolean;
-
-  constructor(data: Plain = {}) {
+export class UserObj extends BaseObj<UserRecord> {
+  constructor(data: Partial<UserRecord> | Plain = {}) {
     super({ permissionFlags: 'GUEST', verified: false, fullname: '', username: '', email: '', role: '', ...data });
   }
 
   /** Invites the person and keeps the uuid the server gave him. */
-  override async create(): Promise<Plain> {
+  async create(): Promise<UserRecord> {
     const saved = await inviteUser({
       username: this.username,
       fullname: this.fullname ?? '',
@@ -30,7 +23,7 @@ export class UserObj extends BaseObj {
     return saved;
   }
 
-  override async read(uuid: string | undefined = this.uuid): Promise<Plain> {
+  async read(uuid: string | undefined = this.uuid): Promise<UserRecord> {
     if (!uuid) throw new Error('No ID provided for fetching the service');
     const data = await getUser(uuid);
     this.assign(data);
@@ -39,13 +32,13 @@ export class UserObj extends BaseObj {
   }
 
   /** Sends the whole record. */
-  override async update(): Promise<Plain> {
+  async update(): Promise<UserRecord> {
     const saved = await updateUser(this.uuid, this.toJSON());
     this.updateInitialState();
     return saved;
   }
 
-  override delete(): Promise<void> {
+  delete(): Promise<void> {
     return deleteUser(this.uuid);
   }
 }

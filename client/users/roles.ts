@@ -11,7 +11,7 @@ export interface RoleHolder {
 }
 
 const RANK: Record<string, number> = { EMPLOYEE: 1, ADMINISTRATOR: 2, FULL_ADMIN: 3 };
-const rank = (role: string | null | undefined): number => RANK[role ?? ''] ?? 0;
+const rank = (role: unknown): number => (typeof role === 'string' ? (RANK[role] ?? 0) : 0);
 
 const isSelf = (viewer: RoleHolder, shown: RoleHolder): boolean => !!viewer.uuid && viewer.uuid === shown.uuid;
 
@@ -32,5 +32,5 @@ export const mayDeleteAccount = (viewer: RoleHolder, shown: RoleHolder): boolean
 export const mayInvite = (viewer: RoleHolder): boolean => rank(viewer.permissionFlags) >= RANK.ADMINISTRATOR;
 
 /** The roles one may give: none above one's own. */
-export const assignableRoles = (viewerRole: string | null | undefined): PermissionFlags[] =>
+export const assignableRoles = (viewerRole: unknown): PermissionFlags[] =>
   OFFERED_ROLES.filter((role) => rank(role) <= rank(viewerRole));

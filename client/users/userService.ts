@@ -1,44 +1,39 @@
 // The requests about the workspace's users and the workspace account itself.
 import { api, dataOf } from '../core/api/api';
-import { getSDK } from '../core/api/sdk';
 import type { Plain } from '../core/records/BaseObj';
 import type { DeletionStats } from './deletionStats';
+import type { PermissionFlags } from '../core/domain/enums';
 
-export interface UserRecord extends Plain {
+/** A user as it travels. */
+export type UserRecord = {
   uuid?: string;
-  username?: string;
-  fullname?: string | null;
-  email?: string | null;
-  profileUrl?: string | null;
-  permissionFlags?: string;
-  preferences?: Plain | null;
-  verified?: boolean;
-}
-
-export interface Invitation {
   username: string;
-  fullname: string;
+  fullname: string | null;
   email: string | null;
-  permissionFlags: string;
-}
+  profileUrl?: string | null;
+  permissionFlags: PermissionFlags;
+  preferences?: Plain | null;
+  verified: boolean;
+  role?: string;
+};
 
-function required(uuid: string | undefined): string {
+export type Invitation = Pick<UserRecord, 'username' | 'fullname' | 'email' | 'permissionFlags'>;
+
+function path(uuid: string | undefined): string {
   if (!uuid) throw new Error('User UUID is required');
-  return uuid;
+  return `/users/${encodeURIComponent(uuid)}`;
 }
-const path = (uuid: string | undefined): string => `/users/${encodeURIComponent(required(uuid))}`;
 
 /** An e-mail as sent: trimmed, null when empty. */
 export const emailForServer = (email: unknown): string | null => (typeof email === 'string' && email.trim()) || null;
 
 /** Every user of the workspace. */
 export async function getUsers(): Promise<UserRecord[]> {
-  const answer = await (await getSDK()).user.getAll<{ items?: UserRecord[] }>();
-  return answer?.items ?? [];
+  return dataOf(await api.get<{ items?: UserRecord[] }>('/users'))?.items ?? [];
 }
 
 export async function getUser(uuid: string | undefined): Promise<UserRecord> {
-  return (await getSDK()).user.getOne<UserRecord>(required(uuid));
+  return dataOf(await api.get<UserRecord>(path(uuid)));
 }
 
 /** Invites a person: the server e-mails the link with which he chooses his password. */
@@ -47,7 +42,7 @@ export async function inviteUser(invitation: Invitation): Promise<UserRecord> {
 }
 
 /** Saves the whole record. */
-export async function updateUser(uuid: string | undefined, user: Plain): Promise<UserRecord> {
+export async function updateUser(uuid: string | undefined, user: UserRecord): Promise<UserRecord> {
   return dataOf(await api.put<UserRecord>(path(uuid), { ...user, email: emailForServer(user.email) }));
 }
 

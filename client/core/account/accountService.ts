@@ -1,7 +1,6 @@
 // Requests of the access screens that do not open a session.
 import { api, dataOf } from '../api/api';
-import { getSDK } from '../api/sdk';
-import type { SignUpInput } from './rules';
+import { checkSignUp, type SignUpInput } from './rules';
 
 export interface VerifyAnswer {
   type: 'VERIFICATION' | 'PASSWORD_RESET';
@@ -11,7 +10,7 @@ export interface VerifyAnswer {
 }
 
 export async function signUp(input: SignUpInput, language: string): Promise<void> {
-  await (await getSDK()).auth.signup({ ...input, language });
+  await api.post('/users', { ...checkSignUp(input), language });
 }
 
 export const verifyToken = async (token: string): Promise<VerifyAnswer> =>

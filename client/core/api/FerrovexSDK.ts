@@ -1,7 +1,4 @@
-import { checkSignIn, checkSignUp, type SignInInput, type SignUpInput } from '../account/rules';
-import { FerrovexError } from './FerrovexError';
 import { HttpClient, type ApiAnswer, type FetchOptions, type HttpMethod } from './HttpClient';
-import { renderListQuery, type ListQuery, type PagedList } from './listQuery';
 import { TokenManager, tokenExpiry, type Tokens } from './TokenManager';
 import type { TokenStorage } from './TokenStorage';
 
@@ -13,19 +10,10 @@ export interface SDKConfig {
   onUpgradeRequired?: (minVersion: string) => void;
   onSessionExpired?: () => void;
   onTokensRefreshed?: (tokens: Tokens) => void;
-  onError?: (error: FerrovexError) => void;
   fetchImpl?: typeof fetch;
 }
 
-export interface SignInAnswer {
-  user: Record<string, unknown> & { uuid: string };
-  account: Record<string, unknown> & { isBetaAccount?: boolean };
-  accessToken: string;
-  refreshToken: string;
-}
-
-const dataOf = <T>(answer: ApiAnswer<T>): T => (answer as { data: T }).data;
-
+/** The session's tokens and the transport. Views, services and records call the server through `api`. */
 export class FerrovexSDK {
   readonly tokenManager: TokenManager;
   readonly httpClient: HttpClient;
@@ -45,13 +33,12 @@ export class FerrovexSDK {
       appPlatform: config.appPlatform,
       onUpgradeRequired: config.onUpgradeRequired,
       onSessionExpired: config.onSessionExpired,
-      onError: config.onError,
       fetchImpl: config.fetchImpl,
     });
   }
 
-  request<T = unknown>(path: string, method: HttpMethod = 'GET', options: FetchOptions = {}, body?: unknown): Promise<ApiAnswer<T>> {
-    return this.httpClient.fetch<T>(path, method, body, options);
+  request<T = unknown>(method: HttpMethod, path: string, body?: unknown, options: FetchOptions = {}): Promise<ApiAnswer<T>> {
+    return this.httpClient.fetch<T>(method, path, body, options);
   }
 
   setTokens(tokens: Tokens): void {
@@ -67,42 +54,4 @@ export class FerrovexSDK {
     if (exp === null) return undefined;
     return { remainingSeconds: Math.max(0, Math.floor(exp - Date.now() / 1000)), expiresAt: new Date(exp * 1000) };
   }
-
-  readonly auth = {
-    login: async (input: SignInInput): Promise<SignInAnswer> => {
-      const body = checkSignIn(input);
-      const answer = dataOf(await this.request<SignInAnswer>('/auth', 'POST', {}, { username: body.username, password: body.password }));
-      if (!answer?.user || !answer.account || !answer.accessToken || !answer.refreshToken) {
-        throw new FerrovexError('Invalid sign-in answer', 'API_ERROR', 'INTERNAL');
-      }
-      this.setTokens({ accessToken: answer.accessToken, refreshToken: answer.refreshToken });
-      return answer;
-    },
-    logout: async (): Promise<void> => {
-      await this.request('/auth/logout', 'POST', { handleErrors: false });
-    },
-    signup: async (input: SignUpInput & { language?: string }): Promise<void> => {
-      const body = checkSignUp(input);
-      await this.request('/users', 'POST', {}, { ...body, language: input.language });
-    },
-  };
-
-  readonly workorder = {
-    getAll: async <T = unknown>(query: ListQuery = {}): Promise<PagedList<T>> =>
-      dataOf(await this.request<PagedList<T>>(`/worksheets${renderListQuery(query)}`)),
-    getOne: async <T = unknown>(uuid: string): Promise<T> => dataOf(await this.request<T>(`/worksheets/${encodeURIComponent(uuid)}`)),
-    create: async <T = unknown>(record: unknown): Promise<T> => dataOf(await this.request<T>('/worksheets', 'POST', {}, record)),
-  };
-
-  readonly account = {
-    getPreferences: async <T = unknown>(): Promise<T> =>
-      dataOf(await this.request<{ preferences: T }>('/account/preferences')).preferences,
-    savePreferences: async <T = unknown>(preferences: T): Promise<T> =>
-      dataOf(await this.request<{ preferences: T }>('/account/preferences', 'PUT', {}, preferences))?.preferences ?? preferences,
-  };
-
-  readonly user = {
-    getAll: async <T = unknown>(): Promise<T> => dataOf(await this.request<T>('/users')),
-    getOne: async <T = unknown>(uuid: string): Promise<T> => dataOf(await this.request<T>(`/users/${encodeURIComponent(uuid)}`)),
-  };
 }

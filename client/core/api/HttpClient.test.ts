@@ -28,7 +28,7 @@ describe('token renewal', () => {
       },
       { accessToken: fresh, refreshToken: 'r1' },
     );
-    const answers = await Promise.all(Array.from({ length: 10 }, (_, i) => sdk.request(`/items/${i}`)));
+    const answers = await Promise.all(Array.from({ length: 10 }, (_, i) => sdk.request('GET', `/items/${i}`)));
     expect(refreshes).toBe(1);
     expect(answers.every((a) => 'data' in a && (a.data as { ok: boolean }).ok)).toBe(true);
     const retried = seen.filter((r) => r.url.startsWith('/api/items/') && r.headers.Authorization === `Bearer ${renewed}`);
@@ -44,7 +44,7 @@ describe('token renewal', () => {
       (req) => (req.url.endsWith('/refresh-token') ? (answer ? json(200, answer) : json(401, { message: 'revoked' })) : json(401, { message: 'expired' })),
       { accessToken: fresh, refreshToken: 'r1' },
     );
-    const error = await sdk.request('/items').catch((e) => e);
+    const error = await sdk.request('GET', '/items').catch((e) => e);
     expect(error).toBeInstanceOf(FerrovexError);
     expect(error.message).toBe('Session expired');
     expect(error.details).toEqual({ reason: 'session_expired' });
@@ -57,14 +57,14 @@ describe('token renewal', () => {
       (req) => (req.url.endsWith('/refresh-token') ? json(200, { accessToken: renewed, refreshToken: 'r2' }) : json(200, {})),
       { accessToken: tokenExpiringIn(20), refreshToken: 'r1' },
     );
-    await sdk.request('/items');
+    await sdk.request('GET', '/items');
     expect(seen.map((r) => r.url)).toEqual(['/api/auth/refresh-token', '/api/items']);
     expect(seen[1].headers.Authorization).toBe(`Bearer ${renewed}`);
   });
 
   it('sends nothing and ends the session when an expired token has no refresh token', async () => {
     const { sdk, seen, hooks } = makeSdk(() => json(200, {}), { accessToken: tokenExpiringIn(-60) });
-    await sdk.request('/items');
+    await sdk.request('GET', '/items');
     expect(hooks.onSessionExpired).toHaveBeenCalled();
     expect(seen[0].headers.Authorization).toBeUndefined();
   });
@@ -74,7 +74,7 @@ describe('token renewal', () => {
       accessToken: fresh,
       refreshToken: 'r1',
     });
-    const error = await sdk.request('/items/1').catch((e) => e);
+    const error = await sdk.request('GET', '/items/1').catch((e) => e);
     expect(error.message).toBe('Access denied: Resource does not belong to your account');
     expect(error.details).toMatchObject({ reason: 'access_denied', originalMessage: 'Resource does not belong to your account' });
     expect(seen.some((r) => r.url.endsWith('/refresh-token'))).toBe(false);
@@ -83,7 +83,7 @@ describe('token renewal', () => {
 
   it('neither renews nor ends a session for a 401 to a request sent without a token', async () => {
     const { sdk, seen, hooks } = makeSdk(() => json(401, { message: 'No token', type: 'UNAUTHORIZED', source: 'INTERNAL' }));
-    await expect(sdk.request('/brands')).rejects.toMatchObject({ message: 'No token', type: 'UNAUTHORIZED' });
+    await expect(sdk.request('GET', '/brands')).rejects.toMatchObject({ message: 'No token', type: 'UNAUTHORIZED' });
     expect(seen).toHaveLength(1);
     expect(hooks.onSessionExpired).not.toHaveBeenCalled();
   });
@@ -96,7 +96,7 @@ describe('token renewal', () => {
           : json(401, { message: 'nope', type: 'UNAUTHORIZED', source: 'INTERNAL' }),
       { accessToken: fresh, refreshToken: 'r1' },
     );
-    const error = await sdk.request('/items').catch((e) => e);
+    const error = await sdk.request('GET', '/items').catch((e) => e);
     expect(error.message).toBe('nope');
     expect(seen.filter((r) => r.url.endsWith('/refresh-token'))).toHaveLength(1);
     expect(seen.filter((r) => r.url === '/api/items')).toHaveLength(2);
@@ -106,8 +106,8 @@ describe('token renewal', () => {
 describe('requests and answers', () => {
   it('sends the version headers, JSON bodies except on GET, and a body on DELETE', async () => {
     const { sdk, seen } = makeSdk(() => json(200, {}), { accessToken: fresh, refreshToken: 'r1' });
-    await sdk.request('/a', 'GET', {}, { ignored: true });
-    await sdk.request('/b', 'DELETE', {}, { entry: { id: 4 } });
+    await sdk.request('GET', '/a', { ignored: true });
+    await sdk.request('DELETE', '/b', { entry: { id: 4 } });
     expect(seen[0].body).toBeUndefined();
     expect(seen[1].body).toBe('{"entry":{"id":4}}');
     expect(seen[1].headers).toMatchObject({
@@ -133,7 +133,7 @@ describe('requests and answers', () => {
     ['JSON', () => json(200, { x: 1 }), (a: object) => expect((a as { data: unknown }).data).toEqual({ x: 1 })],
   ])('shapes a %s answer', async (_name, respond, check) => {
     const { sdk } = makeSdk(respond);
-    await check(await sdk.request('/x'));
+    await check(await sdk.request('GET', '/x'));
   });
 
   it.each([
@@ -143,27 +143,14 @@ describe('requests and answers', () => {
     ['an API error for a success that is not JSON', new Response('<html>', { status: 200 }), { message: 'Invalid JSON response from server', type: 'API_ERROR', source: 'INTERNAL' }],
   ])('turns a failure into %s', async (_name, response, expected) => {
     const { sdk } = makeSdk(() => response);
-    expect(await sdk.request('/x').catch((e) => e)).toMatchObject(expected);
+    expect(await sdk.request('GET', '/x').catch((e) => e)).toMatchObject(expected);
   });
 
   it('blocks on a 426 with the minimum version from the answer', async () => {
     const { sdk, hooks } = makeSdk(() => json(426, { message: 'Upgrade required', details: { minVersion: '99.0.0' } }));
-    const error = await sdk.request('/x').catch((e) => e);
+    const error = await sdk.request('GET', '/x').catch((e) => e);
     expect(hooks.onUpgradeRequired).toHaveBeenCalledWith('99.0.0');
     expect(error).toMatchObject({ type: 'UPGRADE_REQUIRED', source: 'CLIENT', details: { minVersion: '99.0.0' } });
-  });
-
-  it('checks the sign-in rules before sending and stores both tokens after', async () => {
-    const { sdk, seen, storage } = makeSdk(() =>
-      json(200, { user: { uuid: 'u' }, account: {}, accessToken: fresh, refreshToken: 'r9' }),
-    );
-    await expect(sdk.auth.login({ username: 'jo  smith', password: 'secret1!' })).rejects.toMatchObject({
-      type: 'VALIDATION',
-      message: 'ERR_USERNAME_INVALID_FORMAT',
-    });
-    expect(seen).toHaveLength(0);
-    await sdk.auth.login({ username: 'jo smith', password: 'secret1!' });
-    expect(storage.data).toEqual({ accessToken: fresh, refreshToken: 'r9' });
   });
 
   it('reports the remaining life of the access token', () => {

@@ -6,13 +6,6 @@ export type HttpMethod = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE';
 export interface FetchOptions {
   headers?: Record<string, string>;
   signal?: AbortSignal;
-  /** false keeps the error hook out of this request's failures. */
-  handleErrors?: boolean;
-  // Validation hints, carried along; nothing is validated on this road.
-  validateRequest?: boolean;
-  validateResponse?: boolean;
-  requestSchema?: unknown;
-  responseSchema?: unknown;
 }
 
 export type AnswerHeaders = Record<string, string>;
@@ -29,21 +22,7 @@ export interface HttpClientConfig {
   appPlatform: string;
   onUpgradeRequired?: (minVersion: string) => void;
   onSessionExpired?: () => void;
-  onError?: (error: FerrovexError) => void;
   fetchImpl?: typeof fetch;
-}
-
-export class BaseClient {
-  protected readonly config?: HttpClientConfig;
-
-  constructor(config?: HttpClientConfig) {
-    this.config = config;
-  }
-
-  protected get cfg(): HttpClientConfig {
-    if (!this.config) throw new Error('BaseClient not properly initialized');
-    return this.config;
-  }
 }
 
 const headerMap = (headers: Headers): AnswerHeaders => {
@@ -60,22 +39,20 @@ async function readJson(res: Response): Promise<unknown> {
   }
 }
 
-export class HttpClient extends BaseClient {
-  async fetch<T = unknown>(path: string, method: HttpMethod = 'GET', body?: unknown, options: FetchOptions = {}): Promise<ApiAnswer<T>> {
-    const cfg = this.cfg;
+/** Sends requests with the session's access token, renewing it once on a 401; failures are FerrovexErrors. */
+export class HttpClient {
+  constructor(private readonly cfg: HttpClientConfig) {}
+
+  async fetch<T = unknown>(method: HttpMethod, path: string, body?: unknown, options: FetchOptions = {}): Promise<ApiAnswer<T>> {
     try {
-      return await this.send<T>(path, method, body, options, true);
+      return await this.send<T>(method, path, body, options, true);
     } catch (e) {
-      const error =
-        e instanceof FerrovexError || (e instanceof DOMException && e.name === 'AbortError')
-          ? e
-          : new FerrovexError(`Network error: ${(e as Error)?.message ?? e}`, 'NETWORK_ERROR', 'NETWORK');
-      if (options.handleErrors !== false && error instanceof FerrovexError) cfg.onError?.(error);
-      throw error;
+      if (e instanceof FerrovexError || (e instanceof DOMException && e.name === 'AbortError')) throw e;
+      throw new FerrovexError(`Network error: ${(e as Error)?.message ?? e}`, 'NETWORK_ERROR', 'NETWORK');
     }
   }
 
-  private async send<T>(path: string, method: HttpMethod, body: unknown, options: FetchOptions, mayRenew: boolean): Promise<ApiAnswer<T>> {
+  private async send<T>(method: HttpMethod, path: string, body: unknown, options: FetchOptions, mayRenew: boolean): Promise<ApiAnswer<T>> {
     const cfg = this.cfg;
     const tm = cfg.tokenManager;
     if (tm.pendingRenewal) await tm.pendingRenewal;
@@ -114,7 +91,7 @@ export class HttpClient extends BaseClient {
       // A renewal that finished after this request left needs no second one: retry with the new token.
       const renewedMeanwhile = tm.currentAccessToken !== null && tm.currentAccessToken !== token;
       if (renewedMeanwhile || (await tm.refreshTokens())) {
-        return this.send<T>(path, method, body, options, false);
+        return this.send<T>(method, path, body, options, false);
       }
       cfg.onSessionExpired?.();
       throw new FerrovexError('Session expired', 'UNAUTHORIZED', 'CLIENT', { reason: 'session_expired' });

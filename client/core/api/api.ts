@@ -8,8 +8,10 @@ import { t } from '../i18n/i18n';
 import { copyText } from '../forms/copyText';
 
 export interface ApiOptions extends FetchOptions {
-  /** Show a notification for ordinary failures. */
+  /** Show a notification for ordinary failures too (failures on the server's side always show one). */
   showToast?: boolean;
+  /** Show no notification at all: the caller tells the person, or nobody needs to know. */
+  silent?: boolean;
 }
 
 function formatLocalDateTime(iso: string): string {
@@ -36,9 +38,10 @@ async function call<T>(method: HttpMethod, path: string, body: unknown, options:
   loading.start();
   try {
     const sdk = await getSDK();
-    return await sdk.request<T>(path, method, options, body);
+    return await sdk.request<T>(method, path, body, options);
   } catch (e) {
     const error = e as FerrovexError;
+    if (options.silent) throw e;
     if (error instanceof FerrovexError && INTERNAL_ERROR_TYPES.includes(error.type)) {
       showInternalError(error);
     } else if (options.showToast) {
@@ -50,7 +53,11 @@ async function call<T>(method: HttpMethod, path: string, body: unknown, options:
   }
 }
 
-/** The request helper every view and store uses. */
+/**
+ * The one way to the server: every view, service, store and record calls it. Each request counts in the
+ * loading flag, renews the session's token once on a 401, and shows its failure as the options say.
+ * Arguments: the path, the body (none for GET), the options.
+ */
 export const api = {
   get: <T = unknown>(path: string, body?: unknown, options?: ApiOptions) => call<T>('GET', path, body, options),
   post: <T = unknown>(path: string, body?: unknown, options?: ApiOptions) => call<T>('POST', path, body, options),

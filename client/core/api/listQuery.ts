@@ -26,8 +26,6 @@ export interface PagedList<T> {
   totalPages: number;
 }
 
-export const DEFAULT_LIST_QUERY = { filters: [] as FilterCondition[], page: 1, limit: 30 };
-
 const text = (v: Scalar): string => encodeURIComponent(v instanceof Date ? v.toISOString() : String(v));
 
 /** Renders a list query as the query string of a path ("" when it has no part). */

@@ -1,6 +1,5 @@
 import { beforeAll, describe, expect, it } from 'vitest';
-import en from '../../resources/locales/en.json';
-import fr from '../../resources/locales/fr.json';
+import { en, fr } from '../testing';
 import { initI18n } from '../i18n/i18n';
 import { FerrovexError } from '../api/FerrovexError';
 import { errorHeading, summariseError } from './errorSummary';

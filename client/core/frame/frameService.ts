@@ -1,25 +1,16 @@
 // Requests of the navigation frame: global search and the contact message.
 import { api, dataOf } from '../api/api';
+import type { SearchItem } from '../modules/appModule';
 
-export interface SearchAnswer {
-  clients: { uuid: string; fullname: string }[];
-  workorders: { uuid: string; worksheetId: number | string }[];
-  invoices: { uuid: string; invoiceId: number | string }[];
-}
+/** The server's search answer: a list of results under each group's key. */
+export type SearchAnswer = Record<string, SearchItem[]>;
 
-const EMPTY: SearchAnswer = { clients: [], workorders: [], invoices: [] };
-
-/** Searches customers, work orders and invoices at once; a failure gives no result. */
+/** Searches every kind of record at once; a failure gives no result. */
 export async function searchAll(text: string): Promise<SearchAnswer> {
   try {
-    const answer = dataOf(await api.get<Partial<SearchAnswer>>(`/search?q=${encodeURIComponent(text)}`));
-    return {
-      clients: answer?.clients ?? [],
-      workorders: answer?.workorders ?? [],
-      invoices: answer?.invoices ?? [],
-    };
+    return dataOf(await api.get<SearchAnswer>(`/search?q=${encodeURIComponent(text)}`)) ?? {};
   } catch {
-    return EMPTY;
+    return {};
   }
 }
 

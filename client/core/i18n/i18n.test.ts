@@ -1,7 +1,8 @@
 import { beforeAll, describe, expect, it } from 'vitest';
-import en from '../../resources/locales/en.json';
-import fr from '../../resources/locales/fr.json';
-import { baseLanguage, i18n, initI18n } from './i18n';
+import { LOCALE_FILES, en, fr } from '../testing';
+import { folderOfFile, languageOfFile } from './bundles';
+import keysBeforeModules from './keysBeforeModules.json';
+import { LANGUAGES, baseLanguage, i18n, initI18n } from './i18n';
 
 beforeAll(async () => {
   await initI18n('en', {
@@ -65,9 +66,35 @@ describe('translation resources', () => {
   });
 
   it('rotate distinct loading messages in each language', () => {
-    for (const messages of [en['app.loadingMessages'], fr['app.loadingMessages']]) {
+    for (const messages of [en['app.loadingMessages'], fr['app.loadingMessages']] as string[][]) {
       expect(new Set(messages).size).toBe(messages.length);
       expect(messages).toHaveLength(44);
     }
   });
 });
+
+describe('locale files of the folders', () => {
+  const byFolder = new Map<string, Partial<Record<string, string[]>>>();
+  for (const [path, bundle] of Object.entries(LOCALE_FILES)) {
+    const folder = byFolder.get(folderOfFile(path)) ?? {};
+    folder[languageOfFile(path)] = Object.keys(bundle).sort();
+    byFolder.set(folderOfFile(path), folder);
+  }
+
+  it('give each folder the same keys in every language', () => {
+    for (const [folder, languages] of byFolder) {
+      for (const language of LANGUAGES) expect(languages[language], `${folder}/locales/${language}.json`).toEqual(languages.en);
+    }
+  });
+
+  it('give each key to one folder only', () => {
+    const owners = new Map<string, string[]>();
+    for (const [folder, languages] of byFolder) for (const key of languages.en ?? []) owners.set(key, [...(owners.get(key) ?? []), folder]);
+    expect([...owners].filter(([, folders]) => folders.length > 1)).toEqual([]);
+  });
+
+  it('keep every key the single translation file held, in both languages', () => {
+    for (const bundle of [en, fr]) expect(keysBeforeModules.filter((key) => !(key in bundle))).toEqual([]);
+  });
+});
+

@@ -1,4 +1,5 @@
 import i18next, { type TOptions } from 'i18next';
+import { languageOfFile, mergeBundles, type Bundle } from './bundles';
 
 export type Language = 'en' | 'fr';
 export const LANGUAGES: Language[] = ['en', 'fr'];
@@ -6,11 +7,14 @@ export const FALLBACK_LANGUAGE: Language = 'fr';
 
 export const i18n = i18next.createInstance();
 
-type Bundle = Record<string, unknown>;
-const loaders: Record<Language, () => Promise<Bundle>> = {
-  en: () => import('../../resources/locales/en.json').then((m) => m.default as Bundle),
-  fr: () => import('../../resources/locales/fr.json').then((m) => m.default as Bundle),
-};
+const localeFiles = import.meta.glob<Bundle>('../../*/locales/*.json', { import: 'default' });
+
+/** A language's bundle: its file in every folder, merged. */
+async function loadBundle(language: Language): Promise<Bundle> {
+  const files = Object.entries(localeFiles).filter(([path]) => languageOfFile(path) === language);
+  const loaded = await Promise.all(files.map(async ([path, load]) => [path, await load()] as const));
+  return mergeBundles(Object.fromEntries(loaded))[language] ?? {};
+}
 
 /** The base language of a code ("fr-CA" → "fr"); unknown codes give the fallback language. */
 export function baseLanguage(code: string | null | undefined): Language {
@@ -42,7 +46,7 @@ export async function ensureLanguage(code: string): Promise<void> {
   await Promise.all(
     [...wanted]
       .filter((lng) => !i18n.hasResourceBundle(lng, 'common'))
-      .map(async (lng) => i18n.addResourceBundle(lng, 'common', await loaders[lng](), true, true)),
+      .map(async (lng) => i18n.addResourceBundle(lng, 'common', await loadBundle(lng), true, true)),
   );
 }
 

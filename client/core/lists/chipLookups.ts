@@ -2,7 +2,6 @@
 // kept; the users and categories lists fetched again each time a filter bar opens.
 import { reactive, ref } from 'vue';
 import { api, dataOf } from '../api/api';
-import { getSDK } from '../api/sdk';
 import { customerShortName, userDisplayName, type CustomerLike, type UserLike } from '../domain/displayNames';
 
 export const CUSTOMER_LOADING = 'Chargement...';
@@ -36,9 +35,9 @@ export function ensureCustomers(uuids: string[]): void {
 }
 
 export function ensureUsers(): Promise<void> {
-  usersRequest ??= getSDK()
-    .then((sdk) => sdk.user.getAll())
-    .then((answer) => void (users.value = listOf<UserRecord>(answer)))
+  usersRequest ??= api
+    .get('/users')
+    .then((answer) => void (users.value = listOf<UserRecord>(dataOf(answer))))
     .catch(() => void (users.value = []));
   return usersRequest;
 }

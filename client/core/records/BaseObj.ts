@@ -2,14 +2,18 @@
 // the values as edited, named related records, and whether anything changed.
 //
 // Fields are read and written as plain properties: a name the class does not define reads and writes
-// the current state. Subclasses type their fields with `declare` (a field initialiser would hide the
-// state), and set defaults by passing them to the constructor.
+// the current state. A record class names its fields' type once, F (what travels to and from the server),
+// and merges it into the class with an interface of the same name:
+//   export interface CustomerObj extends CustomerRecord {}
+//   export class CustomerObj extends BaseObj<CustomerRecord> { ... }
+// so its fields, toJSON() and set() are typed without a cast. Defaults are passed to the constructor (a
+// field initialiser would hide the state). A record class declares only the requests its records make.
 import { markRaw, reactive } from 'vue';
 import { api, dataOf } from '../api/api';
 import { defaultFormatters, type Formatter } from './formatters';
 
 export type Plain = Record<string, unknown>;
-export type ModifiedListener = (record: BaseObj) => void;
+export type ModifiedListener = (record: BaseObj<object>) => void;
 export type RecordClass<R> = new (data: Plain) => R;
 
 const isObject = (value: unknown): value is Plain => typeof value === 'object' && value !== null;
@@ -55,7 +59,7 @@ const fieldAccess: ProxyHandler<BaseObj> = {
   },
 };
 
-export class BaseObj {
+export class BaseObj<F extends object = Plain> {
   protected readonly recordState: { initial: Plain; current: Plain; modified: boolean };
   protected readonly relatedRecords: Record<string, unknown> = {};
   private readonly relatedUnsubscribers: Record<string, () => void> = {};
@@ -63,18 +67,22 @@ export class BaseObj {
   private readonly formatterTable: Record<string, Formatter> = defaultFormatters();
   private readonly fieldFormats: Record<string, string> = {};
 
-  constructor(data: Plain = {}) {
+  constructor(data: Partial<F> | Plain = {}) {
     // The state is observable, so views re-render on any change, however it was made.
-    this.recordState = reactive({ initial: deepCopy(data), current: deepCopy(data), modified: false });
+    this.recordState = reactive({ initial: deepCopy(data as Plain), current: deepCopy(data as Plain), modified: false });
     markRaw(this);
-    return new Proxy(this, fieldAccess);
+    return new Proxy(this, fieldAccess as ProxyHandler<this>);
   }
 
-  get(name: string): unknown {
-    return this.recordState.current[name];
+  get<K extends keyof F & string>(name: K): F[K] {
+    return this.recordState.current[name] as F[K];
   }
 
-  set(name: string, value: unknown): void {
+  set<K extends keyof F & string>(name: K, value: F[K]): void {
+    this.setField(name, value);
+  }
+
+  private setField(name: string, value: unknown): void {
     const format = this.fieldFormats[name];
     this.recordState.current[name] = format && !isEmpty(value) ? this.formatterTable[format](String(value)) : value;
     this.checkModified();
@@ -160,19 +168,14 @@ export class BaseObj {
   }
 
   /** A copy of the current state, each related record given as its own toJSON. */
-  toJSON(): Plain {
+  toJSON(): F {
     const json = deepCopy(this.recordState.current);
     for (const [name, related] of Object.entries(this.relatedRecords)) json[name] = jsonOf(related);
-    return json;
-  }
-
-  /** The record as plain values (what toJSON gives), for callers that do not serialise it. */
-  toPlainObject(): Plain {
-    return this.toJSON();
+    return json as F;
   }
 
   /** A shallow copy of toJSON. */
-  clone(): Plain {
+  clone(): F {
     return { ...this.toJSON() };
   }
 
@@ -193,29 +196,8 @@ export class BaseObj {
     for (const [field, formatterName] of Object.entries(formats)) this.applyFormat(field, formatterName);
   }
 
-  // Requests: each record class provides the ones its records support.
-  create(): Promise<unknown> {
-    return this.unsupported('create');
-  }
-
-  update(): Promise<unknown> {
-    return this.unsupported('update');
-  }
-
-  read(_id?: string): Promise<unknown> {
-    return this.unsupported('read');
-  }
-
-  delete(): Promise<unknown> {
-    return this.unsupported('delete');
-  }
-
-  private unsupported(operation: string): Promise<never> {
-    return Promise.reject(new Error(`${this.constructor.name} does not ${operation} records`));
-  }
-
   /** Copies every field of data into the current state, through the field's formatter. */
-  protected assign(data: Plain): void {
+  protected assign(data: Partial<F> | Plain): void {
     for (const [name, value] of Object.entries(data ?? {})) {
       const format = this.fieldFormats[name];
       this.recordState.current[name] = format && !isEmpty(value) ? this.formatterTable[format](String(value)) : deepCopy(value);
@@ -223,31 +205,20 @@ export class BaseObj {
   }
 
   /** POSTs body to a collection, keeps the returned keys (uuid, and the number) and rebases. */
-  protected async createAt(path: string, body: unknown, keys: string[] = ['uuid']): Promise<Plain> {
-    const saved = dataOf(await api.post<Plain>(path, body)) ?? {};
+  protected async createAt(path: string, body: unknown, keys: (keyof F & string)[]): Promise<F> {
+    const saved = dataOf(await api.post<F>(path, body)) ?? ({} as F);
     for (const key of keys) if (saved[key] !== undefined) this.recordState.current[key] = saved[key];
     this.updateInitialState();
     return saved;
   }
 
-  protected async updateAt(path: string, body: unknown): Promise<Plain> {
-    const saved = dataOf(await api.put<Plain>(path, body));
+  protected async updateAt(path: string, body: unknown): Promise<F> {
+    const saved = dataOf(await api.put<F>(path, body));
     this.updateInitialState();
     return saved;
   }
 
-  protected async readAt(path: string): Promise<Plain> {
-    const data = dataOf(await api.get<Plain>(path));
-    this.assign(data);
-    this.updateInitialState();
-    return data;
-  }
-
-  protected async deleteAt(path: string): Promise<void> {
-    await api.delete(path);
-  }
-
-  private relatedBaseObjs(): BaseObj[] {
-    return Object.values(this.relatedRecords).filter((r): r is BaseObj => r instanceof BaseObj);
+  private relatedBaseObjs(): BaseObj<object>[] {
+    return Object.values(this.relatedRecords).filter((r): r is BaseObj<object> => r instanceof BaseObj);
   }
 }

@@ -1,7 +1,6 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { z } from 'zod';
-import en from '../../resources/locales/en.json';
-import fr from '../../resources/locales/fr.json';
+import { en, fr } from '../testing';
 import { i18n, initI18n } from '../i18n/i18n';
 import { errorCodeText } from '../api/errorMessage';
 import { FerrovexError } from '../api/FerrovexError';

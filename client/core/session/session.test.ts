@@ -4,13 +4,14 @@ import { api } from '../api/api';
 import { ErrorStrategyPresets, runSafely } from '../api/runSafely';
 import { FerrovexError } from '../api/FerrovexError';
 import { json, startScriptedSdk, tokenExpiringIn } from '../api/testing';
+import { getSDK } from '../api/sdk';
+import { requestSignIn, requestSignOut, validateSession } from './sessionService';
 import { notifications, removeToast } from '../notifications/toast';
 import { useLoadingStore } from '../stores/loading';
 import { useAuth, USER_KEY } from './useAuth';
 import { scheduleSessionLogout } from './sessionExpiry';
 import { initI18n } from '../i18n/i18n';
-import en from '../../resources/locales/en.json';
-import fr from '../../resources/locales/fr.json';
+import { en, fr } from '../testing';
 
 vi.mock('../router/navigate', () => ({ navigate: vi.fn(), currentPath: () => '/worksheets' }));
 
@@ -50,6 +51,20 @@ describe('request helper', () => {
   });
 });
 
+describe('session requests', () => {
+  it.each([
+    ['the session check', validateSession],
+    ['sign-out', requestSignOut],
+  ])('%s goes through the request helper: counted while in flight, its failure left to the caller', async (_n, request) => {
+    start(() => json(500, { message: 'boom', type: 'INTERNAL', source: 'INTERNAL', correlationId: 'abc-123' }), { accessToken: tokenExpiringIn(900), refreshToken: 'r1' });
+    const loading = useLoadingStore();
+    const pending = request();
+    expect(loading.count).toBe(1);
+    await expect(pending).rejects.toMatchObject({ type: 'INTERNAL' });
+    expect([loading.count, notifications.length]).toEqual([0, 0]);
+  });
+});
+
 describe('runSafely', () => {
   it.each([
     ['a validation error under the form preset', new FerrovexError('ERR_NAME_REQUIRED', 'VALIDATION', 'CLIENT'), ErrorStrategyPresets.FORM_SUBMISSION, 'throw'],
@@ -74,6 +89,19 @@ describe('runSafely', () => {
 });
 
 describe('session', () => {
+  it('checks the sign-in rules before sending and keeps both tokens after', async () => {
+    const fresh = tokenExpiringIn(900);
+    const seen = start(() => json(200, { user: { uuid: 'u' }, account: {}, accessToken: fresh, refreshToken: 'r9' }));
+    await expect(requestSignIn({ username: 'jo  smith', password: 'secret1!' })).rejects.toMatchObject({
+      type: 'VALIDATION',
+      message: 'ERR_USERNAME_INVALID_FORMAT',
+    });
+    expect(seen).toHaveLength(0);
+    await requestSignIn({ username: 'jo smith', password: 'secret1!' });
+    const tokens = (await getSDK()).tokenManager;
+    expect([tokens.currentAccessToken, tokens.getRefreshToken()]).toEqual([fresh, 'r9']);
+  });
+
   it('validates the saved session once for concurrent callers', async () => {
     localStorage.setItem(USER_KEY, JSON.stringify({ user: { uuid: 'u1' }, account: { isBetaAccount: true } }));
     const seen = start(async () => {

@@ -3,7 +3,7 @@ import { computed, ref } from 'vue';
 import { getSDK } from '../api/sdk';
 import { FerrovexError } from '../api/FerrovexError';
 import { ErrorStrategyPresets, runSafely } from '../api/runSafely';
-import type { SignInAnswer } from '../api/FerrovexSDK';
+import { requestSignIn, requestSignOut, validateSession, type SignInAnswer } from './sessionService';
 import { useBrands } from '../stores/brands';
 import { currentPath, navigate } from '../router/navigate';
 import { reportError } from './reportError';
@@ -13,7 +13,7 @@ import { useViews } from '../views/useViews';
 export const USER_KEY = 'user';
 
 export interface SessionPayload {
-  user: Record<string, unknown> & { uuid?: string; fullname?: string; username?: string; email?: string };
+  user: Record<string, unknown> & { uuid?: string; fullname?: string | null; username?: string; email?: string | null };
   account: Record<string, unknown> & { isBetaAccount?: boolean };
 }
 
@@ -37,7 +37,7 @@ export const useAuth = defineStore('auth', () => {
   async function logout(): Promise<void> {
     const sdk = await getSDK().catch(() => null);
     if (sdk?.tokenManager.currentAccessToken) {
-      await sdk.auth.logout().catch(() => undefined);
+      await requestSignOut().catch(() => undefined);
     }
     sdk?.clearTokens();
     localStorage.removeItem(USER_KEY);
@@ -51,8 +51,7 @@ export const useAuth = defineStore('auth', () => {
   async function signIn(username: string, password: string): Promise<SignInAnswer> {
     loading.value = true;
     try {
-      const sdk = await getSDK();
-      const result = await runSafely(() => sdk.auth.login({ username, password }), ErrorStrategyPresets.FORM_SUBMISSION);
+      const result = await runSafely(() => requestSignIn({ username, password }), ErrorStrategyPresets.FORM_SUBMISSION);
       if (!result.success) {
         const f = result.error;
         throw new FerrovexError(f.message, f.type as FerrovexError['type'], (f.source ?? 'UNKNOWN') as FerrovexError['source'], f.details as FerrovexError['details'], {
@@ -90,8 +89,7 @@ export const useAuth = defineStore('auth', () => {
             await logout();
             return false;
           }
-          const sdk = await getSDK();
-          await sdk.request('/auth/validate', 'GET', { handleErrors: false });
+          await validateSession();
           session.value = saved;
           return true;
         } catch {

@@ -3,6 +3,7 @@ import { BaseObj, type Plain } from '../../core/records/BaseObj';
 import { vehicleName } from '../../core/domain/displayNames';
 import type { EquipmentFieldPurpose } from '../../core/domain/enums';
 import { CustomerObj } from '../CustomerObj';
+import type { CustomerRecord } from '../customerService';
 
 export interface MakeRef {
   id: number | null;
@@ -64,20 +65,26 @@ export function flattenFieldValues(values: unknown): FieldValue[] {
 
 const uuidPath = (uuid: string) => `/mechs/${encodeURIComponent(uuid)}`;
 
-/** A vehicle or machine ("mech" on the wire) of a customer. */
-export class VehicleObj extends BaseObj {
-  declare uuid?: string;
-  declare id?: number;
-  declare serialNumber?: string | null;
-  declare modelYear?: number | null;
-  declare model?: ModelRef | null;
-  declare type: EquipmentType;
-  declare fieldValues: FieldValue[];
-  declare metric?: Metric | null;
-  declare customer?: Plain;
-  declare displayName?: string;
+/** A vehicle as it travels, its field values flattened. */
+export type VehicleRecord = {
+  uuid?: string;
+  id?: number;
+  serialNumber?: string | null;
+  modelYear?: number | null;
+  model?: ModelRef | null;
+  type: EquipmentType;
+  fieldValues: FieldValue[];
+  metric?: Metric | null;
+  customer?: CustomerRecord;
+  displayName?: string;
+};
 
-  constructor(data: Plain = {}) {
+// Its fields are the record's (see BaseObj).
+export interface VehicleObj extends VehicleRecord {}
+
+/** A vehicle or machine ("mech" on the wire) of a customer. */
+export class VehicleObj extends BaseObj<VehicleRecord> {
+  constructor(data: Partial<VehicleRecord> | Plain = {}) {
     const { customer, ...fields } = data;
     super({ ...fields, type: fields.type ?? {}, fieldValues: flattenFieldValues(fields.fieldValues) });
     if (customer) {
@@ -156,19 +163,19 @@ export class VehicleObj extends BaseObj {
     return { serialNumber: this.serialNumber, modelYear: this.modelYear, model: this.model, metric: this.metric, fieldValues: this.fieldValues, type: this.type };
   }
 
-  override async create(customerUuid?: string): Promise<Plain> {
+  async create(customerUuid?: string): Promise<Plain> {
     const saved = dataOf(await api.post<Plain>('/mechs', { mech: { customerUuid, ...this.fields() } }));
     this.take(saved);
     return saved;
   }
 
-  override async update(): Promise<Plain> {
+  async update(): Promise<Plain> {
     const saved = dataOf(await api.put<Plain>(uuidPath(String(this.uuid)), { mech: this.fields() }));
     this.take(saved);
     return saved;
   }
 
-  override async delete(): Promise<void> {
+  async delete(): Promise<void> {
     if (!this.uuid) throw new Error('Cannont delete vehicle: no UUID provided');
     await api.delete(uuidPath(this.uuid));
   }
