@@ -13,7 +13,7 @@ namespace fx::auth {
 
 void createDemoIfEmpty(app::Services& s) {
   auto c = s.db.lease();
-  if (c.queryOne("SELECT id FROM users LIMIT 1")) return;
+  if (users::anyUser(c)) return;
   const auto password = "Demo-" + crypto::randomToken(9) + "1!";
   const auto hash = hashPassword(password, passwordCost(s.config));
   db::Tx tx(c);

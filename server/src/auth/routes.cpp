@@ -93,16 +93,9 @@ void registerRoutes(http::Router& r, app::Services& s) {
   });
 
   // The people of the workspace
-  auto& db = s.db;
   auto& files = s.files;
-  r.get("/users", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(team::list(c, ctx.account()));
-  });
-  r.get("/users/{uuid}", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(team::get(c, ctx.user(), ctx.uuidParam("uuid")));
-  });
+  r.get("/users", [d](Context& ctx) { return Response::json(team::list(*d, ctx.account())); });
+  r.get("/users/{uuid}", [d](Context& ctx) { return Response::json(team::get(*d, ctx.user(), ctx.uuidParam("uuid"))); });
   r.post("/users/invite", [d](Context& ctx) {
     return Response::json(team::invite(*d, ctx.user(), ctx.json()), 201);
   });
@@ -112,23 +105,17 @@ void registerRoutes(http::Router& r, app::Services& s) {
   r.patch("/users/{uuid}", [d](Context& ctx) {
     return Response::json(team::update(*d, ctx.user(), ctx.uuidParam("uuid"), ctx.json(), true));
   });
-  r.del("/users/{uuid}", [&db](Context& ctx) {
-    auto c = db.lease();
-    team::remove(c, ctx.user(), ctx.uuidParam("uuid"));
+  r.del("/users/{uuid}", [d](Context& ctx) {
+    team::remove(*d, ctx.user(), ctx.uuidParam("uuid"));
     return Response::noContent();
   });
-  r.post("/upload/{uuid}/profile", [&db, &files](Context& ctx) {
+  r.post("/upload/{uuid}/profile", [d, &files](Context& ctx) {
     const auto form = http::parseMultipart(ctx.req, {.maxParts = 4, .maxFileBytes = 10u << 20});
-    auto c = db.lease();
-    return Response::json(team::setPicture(c, files, ctx.user(), ctx.uuidParam("uuid"), form));
+    return Response::json(team::setPicture(*d, files, ctx.user(), ctx.uuidParam("uuid"), form));
   });
-  r.get("/accounts/deletion-stats", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(team::deletionStats(c, ctx.user()));
-  });
-  r.del("/accounts/delete", [&db, &files](Context& ctx) {
-    auto c = db.lease();
-    team::deleteWorkspace(c, files, ctx.user());
+  r.get("/accounts/deletion-stats", [d](Context& ctx) { return Response::json(team::deletionStats(*d, ctx.user())); });
+  r.del("/accounts/delete", [d, &files](Context& ctx) {
+    team::deleteWorkspace(*d, files, ctx.user());
     return Response::noContent();
   });
 }

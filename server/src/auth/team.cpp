@@ -10,6 +10,7 @@
 #include "core/picture.h"
 #include "core/time.h"
 #include "core/validation.h"
+#include "workspace/accounts.h"
 
 #include <spdlog/spdlog.h>
 
@@ -60,13 +61,15 @@ void requirePassword(BodyReader& in, const std::string& password) {
 
 }  // namespace
 
-json::object list(db::Conn& c, std::int64_t accountId) {
+json::object list(AuthDeps& d, std::int64_t accountId) {
+  auto c = d.db.lease();
   json::array items;
   for (const auto& r : users::ofAccount(c, accountId)) items.push_back(users::toJson(r));
   return json::object{{"items", std::move(items)}};
 }
 
-json::object get(db::Conn& c, const Principal& p, const std::string& uuid) {
+json::object get(AuthDeps& d, const Principal& p, const std::string& uuid) {
+  auto c = d.db.lease();
   return users::toJson(member(c, p, uuid));
 }
 
@@ -89,7 +92,7 @@ json::object invite(AuthDeps& d, const Principal& p, const json::value& body) {
   if (users::usernameTaken(c, username)) conflict("ERR_USERNAME_ALREADY_EXISTS");
   if (email && users::emailTaken(c, *email)) conflict("ERR_EMAIL_ALREADY_EXISTS");
   const auto inviter = users::byId(c, p.userId);
-  const auto workspace = c.queryOne("SELECT name FROM accounts WHERE id = :id", {{"id", p.accountId}});
+  const auto workspace = workspace::accountJson(c, p.accountId);
   const auto language = inviter ? inviter->text("language") : std::string("fr");
   const auto uuid = newUuid();
   std::int64_t id = 0;
@@ -105,7 +108,7 @@ json::object invite(AuthDeps& d, const Principal& p, const json::value& body) {
     const auto inviterName = inviter ? inviter->optText("fullname").value_or(inviter->text("username")) : std::string();
     d.mail.enqueue(c, p.accountId,
                    invitationEmail(*email, *fullname, language, verifyLink(d.publicUrl, raw), inviterName,
-                                   workspace ? workspace->text("name") : std::string("Ferrovex")));
+                                   std::string(workspace.at("name").as_string())));
   }
   tx.commit();
   d.mail.notify();
@@ -159,15 +162,14 @@ json::object update(AuthDeps& d, const Principal& p, const std::string& uuid, co
   if (hash) {
     users::setPassword(c, target.integer("id"), *hash);
     // Other sessions of that user end; one's own current session goes on.
-    for (const auto& s : c.query("SELECT id FROM sessions WHERE user_id = :user AND revoked_at IS NULL",
-                                 {{"user", target.integer("id")}}))
-      if (s.integer("id") != p.sessionId) sessions::revoke(c, s.integer("id"));
+    sessions::revokeAllOf(c, target.integer("id"), p.sessionId);
   }
   tx.commit();
   return users::toJson(*users::byId(c, target.integer("id")));
 }
 
-void remove(db::Conn& c, const Principal& p, const std::string& uuid) {
+void remove(AuthDeps& d, const Principal& p, const std::string& uuid) {
+  auto c = d.db.lease();
   const auto target = member(c, p, uuid);
   if (target.integer("id") == p.userId) refuse("ERR_CANNOT_REMOVE_SELF");
   if (!manages(p, target)) refuse("ERR_FORBIDDEN");
@@ -179,8 +181,9 @@ void remove(db::Conn& c, const Principal& p, const std::string& uuid) {
   tx.commit();
 }
 
-json::object setPicture(db::Conn& c, FileStore& files, const Principal& p, const std::string& uuid,
+json::object setPicture(AuthDeps& d, FileStore& files, const Principal& p, const std::string& uuid,
                         const http::Form& form) {
+  auto c = d.db.lease();
   const auto target = member(c, p, uuid);
   if (target.integer("id") != p.userId && !manages(p, target)) refuse("ERR_FORBIDDEN");
   const auto* file = form.file("file");
@@ -196,8 +199,9 @@ json::object setPicture(db::Conn& c, FileStore& files, const Principal& p, const
   return users::toJson(*users::byId(c, target.integer("id")));
 }
 
-json::object deletionStats(db::Conn& c, const Principal& p) {
+json::object deletionStats(AuthDeps& d, const Principal& p) {
   if (p.role != Role::FULL_ADMIN) refuse("ERR_FORBIDDEN");
+  auto c = d.db.lease();
   json::object figures;
   for (const auto& m : app::modules())
     if (m.deletionFigures)
@@ -205,12 +209,10 @@ json::object deletionStats(db::Conn& c, const Principal& p) {
   return figures;
 }
 
-void deleteWorkspace(db::Conn& c, FileStore& files, const Principal& p) {
+void deleteWorkspace(AuthDeps& d, FileStore& files, const Principal& p) {
   if (p.role != Role::FULL_ADMIN) refuse("ERR_FORBIDDEN");
-  db::Tx tx(c);
-  // Every record of the workspace hangs off its account and goes with it.
-  c.exec("DELETE FROM accounts WHERE id = :id", {{"id", p.accountId}});
-  tx.commit();
+  auto c = d.db.lease();
+  workspace::deleteWorkspace(c, p.accountId);
   if (!files.removeFolder(p.accountUuid)) spdlog::warn("files of workspace {} could not all be removed", p.accountUuid);
 }
 

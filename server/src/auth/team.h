@@ -10,16 +10,16 @@
 
 namespace fx::auth::team {
 
-json::object list(db::Conn& c, std::int64_t accountId);
-json::object get(db::Conn& c, const Principal& p, const std::string& uuid);
+json::object list(AuthDeps& d, std::int64_t accountId);
+json::object get(AuthDeps& d, const Principal& p, const std::string& uuid);
 json::object invite(AuthDeps& d, const Principal& p, const json::value& body);
 // The whole record (PUT) or some fields (PATCH); a password in the body is changed too.
 json::object update(AuthDeps& d, const Principal& p, const std::string& uuid, const json::value& body, bool partial);
-void remove(db::Conn& c, const Principal& p, const std::string& uuid);
-json::object setPicture(db::Conn& c, FileStore& files, const Principal& p, const std::string& uuid,
+void remove(AuthDeps& d, const Principal& p, const std::string& uuid);
+json::object setPicture(AuthDeps& d, FileStore& files, const Principal& p, const std::string& uuid,
                         const http::Form& form);
-json::object deletionStats(db::Conn& c, const Principal& p);
+json::object deletionStats(AuthDeps& d, const Principal& p);
 // Every record and file of the caller's workspace, and nothing of any other.
-void deleteWorkspace(db::Conn& c, FileStore& files, const Principal& p);
+void deleteWorkspace(AuthDeps& d, FileStore& files, const Principal& p);
 
 }  // namespace fx::auth::team

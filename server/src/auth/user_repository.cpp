@@ -54,7 +54,7 @@ constexpr std::string_view kInsertSession =
 constexpr std::string_view kRevokeSession =
     "UPDATE sessions SET revoked_at = :now WHERE id = :id AND revoked_at IS NULL";
 constexpr std::string_view kRevokeAll =
-    "UPDATE sessions SET revoked_at = :now WHERE user_id = :user AND revoked_at IS NULL";
+    "UPDATE sessions SET revoked_at = :now WHERE user_id = :user AND revoked_at IS NULL AND id <> :keep";
 constexpr std::string_view kExtendSession = "UPDATE sessions SET expires_at = :expires WHERE id = :id";
 constexpr std::string_view kPrincipal =
     "SELECT u.id AS user_id, u.uuid AS user_uuid, u.account_id, a.uuid AS account_uuid, u.permission_flags, "
@@ -127,6 +127,8 @@ void softDelete(db::Conn& c, std::int64_t userId) {
   c.exec(kSoftDelete, {{"now", now}, {"now2", now}, {"id", userId}});
 }
 
+bool anyUser(db::Conn& c) { return c.queryOne("SELECT id FROM users LIMIT 1").has_value(); }
+
 std::int64_t countActive(db::Conn& c, std::int64_t accountId) {
   return c.queryOne("SELECT COUNT(*) AS n FROM users WHERE account_id = :account AND deleted_at IS NULL",
                     {{"account", accountId}})->integer("n");
@@ -185,7 +187,9 @@ std::int64_t insert(db::Conn& c, std::int64_t userId, const std::string& uuid, s
   return c.insert(kInsertSession, {{"uuid", uuid}, {"user", userId}, {"created", nowMs()}, {"expires", expiresAt}});
 }
 void revoke(db::Conn& c, std::int64_t sessionId) { c.exec(kRevokeSession, {{"now", nowMs()}, {"id", sessionId}}); }
-void revokeAllOf(db::Conn& c, std::int64_t userId) { c.exec(kRevokeAll, {{"now", nowMs()}, {"user", userId}}); }
+void revokeAllOf(db::Conn& c, std::int64_t userId, std::int64_t keep) {
+  c.exec(kRevokeAll, {{"now", nowMs()}, {"user", userId}, {"keep", keep}});
+}
 void extend(db::Conn& c, std::int64_t sessionId, std::int64_t expiresAt) {
   c.exec(kExtendSession, {{"expires", expiresAt}, {"id", sessionId}});
 }

@@ -39,6 +39,8 @@ void setProfileUrl(db::Conn& c, std::int64_t userId, const std::string& url);
 // Marks the user removed; their name and address become free again.
 void softDelete(db::Conn& c, std::int64_t userId);
 // The people of a workspace who have not been removed.
+// Whether the server has any user at all.
+bool anyUser(db::Conn& c);
 std::int64_t countActive(db::Conn& c, std::int64_t accountId);
 // Serialises changes to the roles of one workspace until the transaction ends.
 void lockTeam(db::Conn& c, std::int64_t accountId);
@@ -58,7 +60,8 @@ std::optional<std::int64_t> lastCreated(db::Conn& c, std::int64_t userId, std::s
 namespace sessions {
 std::int64_t insert(db::Conn& c, std::int64_t userId, const std::string& uuid, std::int64_t expiresAt);
 void revoke(db::Conn& c, std::int64_t sessionId);
-void revokeAllOf(db::Conn& c, std::int64_t userId);
+// Every live session of the user, but `keep` (the caller's own, when they change their password).
+void revokeAllOf(db::Conn& c, std::int64_t userId, std::int64_t keep = 0);
 void extend(db::Conn& c, std::int64_t sessionId, std::int64_t expiresAt);
 // The caller of a checked access token: user, account and live session, or nothing.
 std::optional<db::Row> principal(db::Conn& c, const std::string& userUuid, const std::string& sessionUuid);

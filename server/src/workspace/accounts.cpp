@@ -49,6 +49,12 @@ NewWorkspace createWorkspace(db::Conn& c, const std::string& name, const std::st
   return w;
 }
 
+void deleteWorkspace(db::Conn& c, std::int64_t accountId) {
+  db::Tx tx(c);
+  c.exec("DELETE FROM accounts WHERE id = :id", {{"id", accountId}});
+  tx.commit();
+}
+
 json::object accountJson(db::Conn& c, std::int64_t accountId) {
   const auto r = c.queryOne(kAccount, {{"id", accountId}});
   if (!r) notFound();

@@ -14,6 +14,8 @@ struct NewWorkspace {
 
 // An account with default preferences, an empty business profile and a pending SETUP feature.
 NewWorkspace createWorkspace(db::Conn& c, const std::string& name, const std::string& documentLanguage);
+// The workspace and every record that hangs off it.
+void deleteWorkspace(db::Conn& c, std::int64_t accountId);
 
 json::object accountJson(db::Conn& c, std::int64_t accountId);
 json::object preferences(db::Conn& c, std::int64_t accountId);
