@@ -20,10 +20,10 @@ void createDemoIfEmpty(app::Services& s) {
   const auto ws = workspace::createWorkspace(c, "Garage Démo", "");
   NewUser u{ws.id, "demo", std::string("demo@ferrovex.local"), "Démo Atelier", hash, Role::FULL_ADMIN, true, "fr", false};
   users::insert(c, u, newUuid());
-  c.exec("UPDATE brands SET address = :address WHERE account_id = :account",
-         {{"address", R"({"name":"Garage Démo","street_number":"1200","address_line_1":"Rue Principale","city":"Lévis",)"
-                      R"("region":"Quebec","country":"CA","postcode":"G6V 4A1","type":"BILLING"})"},
-          {"account", ws.id}});
+  workspace::setBrandAddress(c, ws.id,
+                              json::object{{"name", "Garage Démo"}, {"street_number", "1200"},
+                                           {"address_line_1", "Rue Principale"}, {"city", "Lévis"}, {"region", "Quebec"},
+                                           {"country", "CA"}, {"postcode", "G6V 4A1"}, {"type", "BILLING"}});
   tx.commit();
   for (const auto& m : app::modules())
     if (m.demo) m.demo(s, ws.id);

@@ -1,5 +1,5 @@
 #pragma once
-// Postal addresses of customers: read from a body, written as JSON, stored.
+// Postal addresses of customers: read from a body, written as JSON.
 #include "core/json.h"
 #include "core/validation.h"
 #include "db/database.h"
@@ -17,11 +17,7 @@ struct Address {
 
 // Reads an address object (every text optional, type BILLING or SHIPPING).
 Address readAddress(BodyReader& in);
+// An address row (its columns named with `prefix`, see addressColumns); the empty address for none.
 json::object addressJson(const db::Row& r, const std::string& prefix = "");
-// The address columns of a select, aliased with a prefix ("a_").
-std::string addressColumns(const std::string& table, const std::string& prefix);
-
-std::int64_t insertAddress(db::Conn& c, std::int64_t accountId, std::int64_t customerId, const Address& a);
-void updateAddress(db::Conn& c, std::int64_t addressId, const Address& a);
 
 }  // namespace fx::customers

@@ -1,5 +1,6 @@
 #include "customers/catalogue.h"
 
+#include "customers/catalogue_repository.h"
 #include "customers/vin.h"
 
 #include <spdlog/spdlog.h>
@@ -154,8 +155,8 @@ std::optional<DecodedVin> Catalogue::decode(std::string_view text) const {
   const auto vin = vin::normalise(text);
   if (!vin || !vin::valid(*vin) || !db_) return std::nullopt;
   auto c = db_->lease();
-  auto w = c.queryOne("SELECT Id, MakeId, VehicleTypeId FROM Wmi WHERE Wmi = :w", {{"w", vin::wmi(*vin)}});
-  if (!w) w = c.queryOne("SELECT Id, MakeId, VehicleTypeId FROM Wmi WHERE Wmi = :w", {{"w", vin->substr(0, 3)}});
+  auto w = catalogue_sql::wmi(c, vin::wmi(*vin));
+  if (!w) w = catalogue_sql::wmi(c, vin->substr(0, 3));
   if (!w) return std::nullopt;
   const auto wmiId = w->integer("Id");
 
@@ -166,10 +167,7 @@ std::optional<DecodedVin> Catalogue::decode(std::string_view text) const {
   out.year = years.empty() ? 0 : years.front();
   std::vector<std::int64_t> schemas;
   for (int y : years) {
-    for (const auto& r : c.query("SELECT VinSchemaId FROM Wmi_VinSchema WHERE WmiId = :w AND YearFrom <= :y1 "
-                                 "AND (YearTo IS NULL OR YearTo >= :y2)",
-                                 {{"w", wmiId}, {"y1", y}, {"y2", y}}))
-      schemas.push_back(r.integer("VinSchemaId"));
+    for (const auto& r : catalogue_sql::vinSchemas(c, wmiId, y)) schemas.push_back(r.integer("VinSchemaId"));
     if (!schemas.empty()) {
       out.year = y;
       break;
@@ -181,22 +179,18 @@ std::optional<DecodedVin> Catalogue::decode(std::string_view text) const {
   std::map<int, Best> best;
   const auto descriptor = vin::descriptor(*vin);
   for (const auto schema : schemas) {
-    c.each("SELECT Id, Keys, ElementId, AttributeId FROM Pattern WHERE VinSchemaId = :s", {{"s", schema}},
-           [&](const db::Row& p) {
-             const auto key = p.text("Keys");
-             if (!element(static_cast<int>(p.integer("ElementId"))) || !vin::keyMatches(key, descriptor)) return;
-             auto& b = best[static_cast<int>(p.integer("ElementId"))];
-             const int weight = vin::keyWeight(key);
-             if (weight > b.weight || (weight == b.weight && p.integer("Id") > b.id)) b = {weight, p.integer("Id"), p.text("AttributeId")};
-           });
+    catalogue_sql::eachPattern(c, schema, [&](const db::Row& p) {
+      const auto key = p.text("Keys");
+      if (!element(static_cast<int>(p.integer("ElementId"))) || !vin::keyMatches(key, descriptor)) return;
+      auto& b = best[static_cast<int>(p.integer("ElementId"))];
+      const int weight = vin::keyWeight(key);
+      if (weight > b.weight || (weight == b.weight && p.integer("Id") > b.id)) b = {weight, p.integer("Id"), p.text("AttributeId")};
+    });
   }
   for (const auto& [elementId, b] : best) {
     const auto* e = element(elementId);
     std::string value = b.attribute;
-    if (!e->lookup.empty()) {
-      const auto r = c.queryOne("SELECT Name FROM " + std::string(e->lookup) + " WHERE Id = :id", {{"id", db::Value(b.attribute).asInt()}});
-      value = r ? r->text("Name") : std::string();
-    }
+    if (!e->lookup.empty()) value = catalogue_sql::lookupName(c, e->lookup, db::Value(b.attribute).asInt()).value_or("");
     if (e->code == "MODEL") {
       out.modelId = db::Value(b.attribute).asInt();
       out.modelName = value;
@@ -210,18 +204,18 @@ std::optional<DecodedVin> Catalogue::decode(std::string_view text) const {
   // The make: the maker's own, or among its makes the one the model belongs to.
   std::vector<std::int64_t> makes;
   if (!w->isNull("MakeId")) makes.push_back(w->integer("MakeId"));
-  for (const auto& r : c.query("SELECT MakeId FROM Wmi_Make WHERE WmiId = :w ORDER BY MakeId", {{"w", wmiId}}))
+  for (const auto& r : catalogue_sql::wmiMakes(c, wmiId))
     makes.push_back(r.integer("MakeId"));
   if (out.modelId)
-    for (const auto& r : c.query("SELECT MakeId FROM Make_Model WHERE ModelId = :m", {{"m", *out.modelId}}))
+    for (const auto& r : catalogue_sql::modelMakes(c, *out.modelId))
       if (std::find(makes.begin(), makes.end(), r.integer("MakeId")) != makes.end()) makes.insert(makes.begin(), r.integer("MakeId"));
   if (!makes.empty()) {
     out.makeId = makes.front();
-    if (const auto m = c.queryOne("SELECT Name FROM Make WHERE Id = :id", {{"id", *out.makeId}})) out.makeName = m->text("Name");
+    if (const auto m = catalogue_sql::lookupName(c, "Make", *out.makeId)) out.makeName = *m;
   }
   if (!w->isNull("VehicleTypeId"))
-    if (const auto t = c.queryOne("SELECT Name FROM VehicleType WHERE Id = :id", {{"id", w->integer("VehicleTypeId")}}))
-      setSheetValue(out.sheet, "VEHICLE_TYPE", t->text("Name"));
+    if (const auto t = catalogue_sql::lookupName(c, "VehicleType", w->integer("VehicleTypeId")))
+      setSheetValue(out.sheet, "VEHICLE_TYPE", *t);
   setSheetValue(out.sheet, "YEAR", out.year ? std::to_string(out.year) : "");
   setSheetValue(out.sheet, "MAKE", out.makeName);
   setSheetValue(out.sheet, "MODEL", out.modelName);
@@ -234,26 +228,25 @@ json::array Catalogue::makes(const std::string& search, int take, int skip, cons
   auto c = db_->lease();
   int seen = 0;
   // Names that start with the text first: "hon" finds Honda before the makers that merely contain it.
-  c.each("SELECT Id, Name FROM Make WHERE Name LIKE :p ESCAPE '\\' "
-         "ORDER BY CASE WHEN Name LIKE :prefix ESCAPE '\\' THEN 0 ELSE 1 END, Name COLLATE NOCASE, Id",
-         {{"p", "%" + db::likeEscape(search) + "%"}, {"prefix", db::likeEscape(search) + "%"}}, [&](const db::Row& r) {
-           if (static_cast<int>(out.size()) >= take || excluded.contains(r.integer("Id"))) return;
-           if (seen++ >= skip) out.push_back(makeJson(r));
-         });
+  const auto escaped = db::likeEscape(search);
+  catalogue_sql::eachMake(c, "%" + escaped + "%", escaped + "%", [&](const db::Row& r) {
+    if (static_cast<int>(out.size()) >= take || excluded.contains(r.integer("Id"))) return;
+    if (seen++ >= skip) out.push_back(makeJson(r));
+  });
   return out;
 }
 
 std::optional<json::object> Catalogue::make(std::int64_t id) const {
   if (!db_) return std::nullopt;
   auto c = db_->lease();
-  const auto r = c.queryOne("SELECT Id, Name FROM Make WHERE Id = :id", {{"id", id}});
+  const auto r = catalogue_sql::make(c, id);
   return r ? std::optional(makeJson(*r)) : std::nullopt;
 }
 
 std::optional<json::object> Catalogue::makeNamed(const std::string& name) const {
   if (!db_) return std::nullopt;
   auto c = db_->lease();
-  const auto r = c.queryOne("SELECT Id, Name FROM Make WHERE Name = :n COLLATE NOCASE ORDER BY Id LIMIT 1", {{"n", name}});
+  const auto r = catalogue_sql::makeNamed(c, name);
   return r ? std::optional(makeJson(*r)) : std::nullopt;
 }
 
@@ -261,19 +254,16 @@ json::array Catalogue::models(std::int64_t makeId) const {
   json::array out;
   if (!db_) return out;
   auto c = db_->lease();
-  c.each("SELECT m.Id, m.Name FROM Make_Model mm JOIN Model m ON m.Id = mm.ModelId WHERE mm.MakeId = :make "
-         "ORDER BY m.Name COLLATE NOCASE, m.Id",
-         {{"make", makeId}}, [&](const db::Row& r) {
-           out.push_back(json::object{{"id", r.integer("Id")}, {"name", r.text("Name")}, {"makeId", makeId}, {"source", "SYSTEM"}});
-         });
+  catalogue_sql::eachModel(c, makeId, [&](const db::Row& r) {
+    out.push_back(json::object{{"id", r.integer("Id")}, {"name", r.text("Name")}, {"makeId", makeId}, {"source", "SYSTEM"}});
+  });
   return out;
 }
 
 std::optional<json::object> Catalogue::model(std::int64_t id) const {
   if (!db_) return std::nullopt;
   auto c = db_->lease();
-  const auto r = c.queryOne("SELECT m.Id, m.Name, mm.MakeId FROM Model m LEFT JOIN Make_Model mm ON mm.ModelId = m.Id "
-                            "WHERE m.Id = :id LIMIT 1", {{"id", id}});
+  const auto r = catalogue_sql::model(c, id);
   if (!r) return std::nullopt;
   return json::object{{"id", r->integer("Id")}, {"name", r->text("Name")},
                       {"makeId", r->isNull("MakeId") ? json::value(nullptr) : json::value(r->integer("MakeId"))},

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "core/time.h"
+#include "customers/address_repository.h"
 
 namespace fx::customers::customer_sql {
 namespace {
@@ -21,6 +22,7 @@ constexpr std::string_view kUpdate =
 constexpr std::string_view kDelete = "DELETE FROM customers WHERE id = :id";
 constexpr std::string_view kSetMainAddress = "UPDATE customers SET address_id = :address WHERE id = :id";
 constexpr std::string_view kByMobile = "SELECT id FROM customers WHERE account_id = :account AND mobile_key = :key";
+constexpr std::string_view kCount = "SELECT COUNT(*) AS n FROM customers WHERE account_id = :account";
 
 db::Params fieldParams(const CustomerFields& f) {
   return {{"fullname", f.fullname}, {"email", f.email},  {"mobile", f.mobile}, {"digits", f.mobileDigits},
@@ -87,11 +89,6 @@ std::optional<std::int64_t> byMobileKey(db::Conn& c, std::int64_t accountId, con
   return r ? std::optional(r->integer("id")) : std::nullopt;
 }
 
-std::vector<db::Row> addresses(db::Conn& c, std::int64_t customerId) {
-  return c.query("SELECT " + addressColumns("a", "") + " FROM addresses a WHERE a.customer_id = :customer ORDER BY a.id",
-                 {{"customer", customerId}});
-}
-
 void each(db::Conn& c, std::int64_t accountId, const std::function<void(const db::Row&)>& fn) {
   c.each(kSelect + " " + kFrom + " ORDER BY lower(c.fullname), c.id", {{"account", accountId}}, fn);
 }
@@ -112,8 +109,7 @@ json::array search(db::Conn& c, std::int64_t accountId, const std::string& text,
 }
 
 std::int64_t count(db::Conn& c, std::int64_t accountId) {
-  return c.queryOne("SELECT COUNT(*) AS n FROM customers WHERE account_id = :account", {{"account", accountId}})
-      ->integer("n");
+  return c.queryOne(kCount, {{"account", accountId}})->integer("n");
 }
 
 }  // namespace fx::customers::customer_sql

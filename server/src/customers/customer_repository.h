@@ -26,7 +26,6 @@ void remove(db::Conn& c, std::int64_t id);
 void setMainAddress(db::Conn& c, std::int64_t id, std::int64_t addressId);
 // The customer holding this number in the workspace, if any.
 std::optional<std::int64_t> byMobileKey(db::Conn& c, std::int64_t accountId, const std::string& key);
-std::vector<db::Row> addresses(db::Conn& c, std::int64_t customerId);
 // Every customer of the workspace, one row at a time, in name order.
 void each(db::Conn& c, std::int64_t accountId, const std::function<void(const db::Row&)>& fn);
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q);

@@ -5,6 +5,7 @@
 #include "core/ids.h"
 #include "core/validation.h"
 #include "customers/address.h"
+#include "customers/address_repository.h"
 #include "customers/customer_repository.h"
 #include "customers/phone.h"
 
@@ -48,6 +49,12 @@ Input readInput(const json::value& body) {
   return out;
 }
 
+json::object customerOn(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
+  const auto r = customer_sql::byUuid(c, accountId, uuid);
+  if (!r) notFound("ERR_CUSTOMER_NOT_FOUND");
+  return customerJson(*r);
+}
+
 }  // namespace
 
 std::int64_t customerId(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
@@ -56,29 +63,31 @@ std::int64_t customerId(db::Conn& c, std::int64_t accountId, const std::string& 
   return r->integer("id");
 }
 
-json::object getCustomer(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
-  const auto r = customer_sql::byUuid(c, accountId, uuid);
-  if (!r) notFound("ERR_CUSTOMER_NOT_FOUND");
-  return customerJson(*r);
+json::object getCustomer(db::Database& db, std::int64_t accountId, const std::string& uuid) {
+  auto c = db.lease();
+  return customerOn(c, accountId, uuid);
+}
+
+json::object createCustomer(db::Database& db, std::int64_t accountId, const json::value& body) {
+  return db::inTransaction(db, [&](db::Conn& c) { return createCustomer(c, accountId, body); });
 }
 
 json::object createCustomer(db::Conn& c, std::int64_t accountId, const json::value& body) {
   const auto in = readInput(body);
   const auto uuid = newUuid();
-  db::Tx tx(c);
   if (customer_sql::byMobileKey(c, accountId, in.fields.mobileKey)) conflict("ERR_MOBILE_ALREADY_EXISTS");
   try {
     const auto id = customer_sql::insert(c, accountId, uuid, in.fields);
-    customer_sql::setMainAddress(c, id, insertAddress(c, accountId, id, in.address.value_or(Address{})));
+    customer_sql::setMainAddress(c, id, address_sql::insert(c, accountId, id, in.address.value_or(Address{})));
   } catch (const db::UniqueViolation&) {
     conflict("ERR_MOBILE_ALREADY_EXISTS");
   }
-  tx.commit();
-  return getCustomer(c, accountId, uuid);
+  return customerOn(c, accountId, uuid);
 }
 
-json::object updateCustomer(db::Conn& c, std::int64_t accountId, const std::string& uuid, const json::value& body) {
+json::object updateCustomer(db::Database& db, std::int64_t accountId, const std::string& uuid, const json::value& body) {
   const auto in = readInput(body);
+  auto c = db.lease();
   db::Tx tx(c);
   const auto row = customer_sql::byUuid(c, accountId, uuid);
   if (!row) notFound("ERR_CUSTOMER_NOT_FOUND");
@@ -90,26 +99,29 @@ json::object updateCustomer(db::Conn& c, std::int64_t accountId, const std::stri
     // The given address when it is one of this customer's, else the main one.
     std::optional<std::int64_t> target = row->optInteger("a_id");
     if (in.address->id)
-      for (const auto& a : customer_sql::addresses(c, id))
+      for (const auto& a : address_sql::ofCustomer(c, accountId, id))
         if (a.integer("id") == *in.address->id) target = *in.address->id;
-    if (target) updateAddress(c, *target, *in.address);
-    else customer_sql::setMainAddress(c, id, insertAddress(c, accountId, id, *in.address));
+    if (target) address_sql::update(c, *target, *in.address);
+    else customer_sql::setMainAddress(c, id, address_sql::insert(c, accountId, id, *in.address));
   }
   tx.commit();
-  return getCustomer(c, accountId, uuid);
+  return customerOn(c, accountId, uuid);
 }
 
-void deleteCustomer(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
+void deleteCustomer(db::Database& db, std::int64_t accountId, const std::string& uuid) {
+  auto c = db.lease();
   customer_sql::remove(c, customerId(c, accountId, uuid));
 }
 
-json::array customerAddresses(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
+json::array customerAddresses(db::Database& db, std::int64_t accountId, const std::string& uuid) {
+  auto c = db.lease();
   json::array out;
-  for (const auto& r : customer_sql::addresses(c, customerId(c, accountId, uuid))) out.push_back(addressJson(r));
+  for (const auto& r : address_sql::ofCustomer(c, accountId, customerId(c, accountId, uuid))) out.push_back(addressJson(r));
   return out;
 }
 
-std::string allCustomersJson(db::Conn& c, std::int64_t accountId) {
+std::string allCustomersJson(db::Database& db, std::int64_t accountId) {
+  auto c = db.lease();
   std::string out = "{\"items\":[";
   bool first = true;
   customer_sql::each(c, accountId, [&](const db::Row& r) {
@@ -119,6 +131,13 @@ std::string allCustomersJson(db::Conn& c, std::int64_t accountId) {
   });
   out += "]}";
   return out;
+}
+
+json::object customerPage(db::Database& db, std::int64_t accountId,
+                          const std::vector<std::pair<std::string, std::string>>& query) {
+  const auto q = db::parseListQuery(query, customer_sql::listSpec());
+  auto c = db.lease();
+  return customer_sql::page(c, accountId, q);
 }
 
 }  // namespace fx::customers

@@ -16,6 +16,7 @@ void addSampleRecords(app::Services& s, std::int64_t accountId) {
   };
   const auto& catalogue = catalogueAt(s.config.vehicleData);
   auto c = s.db.lease();
+  db::Tx tx(c);
   for (const auto& x : samples) {
     const auto customer = createCustomer(
         c, accountId,
@@ -28,6 +29,7 @@ void addSampleRecords(app::Services& s, std::int64_t accountId) {
     }
     createVehicle(c, accountId, json::object{{"mech", vehicle}});
   }
+  tx.commit();
 }
 
 }  // namespace fx::customers

@@ -2,27 +2,10 @@
 
 #include "core/error.h"
 #include "core/time.h"
+#include "customers/equipment_repository.h"
 
 namespace fx::customers::equipment {
 namespace {
-constexpr std::string_view kHasTypes = "SELECT id FROM equipment_types WHERE account_id = :account LIMIT 1";
-constexpr std::string_view kInsertType =
-    "INSERT INTO equipment_types (account_id, name, sort_order, created_at, updated_at) "
-    "VALUES (:account, :name, :sort, :created, :updated) RETURNING id";
-constexpr std::string_view kInsertField =
-    "INSERT INTO equipment_fields (equipment_type_id, name, purpose, required, sort_order) "
-    "VALUES (:type, :name, :purpose, :required, :sort) RETURNING id";
-constexpr std::string_view kTypes =
-    "SELECT id, name FROM equipment_types WHERE account_id = :account ORDER BY sort_order, id";
-constexpr std::string_view kType = "SELECT id, name FROM equipment_types WHERE account_id = :account AND id = :id";
-constexpr std::string_view kFields =
-    "SELECT f.id, f.name, f.purpose, f.required, f.default_value, f.equipment_type_id, f.deleted_at "
-    "FROM equipment_fields f JOIN equipment_types t ON t.id = f.equipment_type_id "
-    "WHERE t.account_id = :account AND f.equipment_type_id = :type AND f.deleted_at IS NULL ORDER BY f.sort_order, f.id";
-constexpr std::string_view kAccountsWithout =
-    "SELECT a.id, a.preferences FROM accounts a WHERE NOT EXISTS "
-    "(SELECT 1 FROM equipment_types t WHERE t.account_id = a.id)";
-
 struct DefaultType {
   const char* en;
   const char* fr;
@@ -49,23 +32,20 @@ json::object fieldJson(const db::Row& r) {
 }  // namespace
 
 void ensureDefaults(db::Conn& c, std::int64_t accountId, const std::string& language) {
-  if (c.queryOne(kHasTypes, {{"account", accountId}})) return;
+  if (equipment_sql::hasTypes(c, accountId)) return;
   const bool english = language.rfind("en", 0) == 0;
   const auto now = nowMs();
   int order = 0;
   for (const auto& t : defaults()) {
-    const auto typeId = c.insert(kInsertType, {{"account", accountId}, {"name", english ? t.en : t.fr},
-                                               {"sort", order++}, {"created", now}, {"updated", now}});
+    const auto typeId = equipment_sql::insertType(c, accountId, english ? t.en : t.fr, order++, now);
     int fieldOrder = 0;
-    for (const char* purpose : t.purposes)
-      c.insert(kInsertField, {{"type", typeId}, {"name", nullptr}, {"purpose", purpose},
-                              {"required", false}, {"sort", fieldOrder++}});
+    for (const char* purpose : t.purposes) equipment_sql::insertField(c, typeId, purpose, fieldOrder++);
   }
 }
 
 void ensureDefaultsEverywhere(db::Database& db) {
   auto c = db.lease();
-  for (const auto& a : c.query(kAccountsWithout)) {
+  for (const auto& a : equipment_sql::accountsWithoutTypes(c)) {
     const auto prefs = parseOr(a.text("preferences"), json::object{});
     const auto language = prefs.is_object() ? textOf(prefs.as_object(), "language") : std::string();
     db::Tx tx(c);
@@ -75,28 +55,34 @@ void ensureDefaultsEverywhere(db::Database& db) {
 }
 
 json::array fields(db::Conn& c, std::int64_t accountId, std::int64_t typeId) {
-  if (!c.queryOne(kType, {{"account", accountId}, {"id", typeId}})) notFound("ERR_EQUIPMENT_TYPE_NOT_FOUND");
+  if (!equipment_sql::type(c, accountId, typeId)) notFound("ERR_EQUIPMENT_TYPE_NOT_FOUND");
   json::array out;
-  for (const auto& r : c.query(kFields, {{"account", accountId}, {"type", typeId}})) out.push_back(fieldJson(r));
+  for (const auto& r : equipment_sql::fields(c, accountId, typeId)) out.push_back(fieldJson(r));
   return out;
 }
 
+json::array fields(db::Database& db, std::int64_t accountId, std::int64_t typeId) {
+  auto c = db.lease();
+  return fields(c, accountId, typeId);
+}
+
 std::optional<json::object> type(db::Conn& c, std::int64_t accountId, std::int64_t typeId) {
-  const auto r = c.queryOne(kType, {{"account", accountId}, {"id", typeId}});
+  const auto r = equipment_sql::type(c, accountId, typeId);
   if (!r) return std::nullopt;
   return json::object{{"id", r->integer("id")}, {"name", r->text("name")}, {"fields", fields(c, accountId, typeId)}};
 }
 
-json::array types(db::Conn& c, std::int64_t accountId) {
+json::array types(db::Database& db, std::int64_t accountId) {
+  auto c = db.lease();
   json::array out;
-  for (const auto& r : c.query(kTypes, {{"account", accountId}}))
+  for (const auto& r : equipment_sql::types(c, accountId))
     out.push_back(json::object{{"id", r.integer("id")}, {"name", r.text("name")},
                                {"fields", fields(c, accountId, r.integer("id"))}});
   return out;
 }
 
 std::optional<std::int64_t> firstTypeId(db::Conn& c, std::int64_t accountId) {
-  const auto r = c.queryOne(std::string(kTypes) + " LIMIT 1", {{"account", accountId}});
+  const auto r = equipment_sql::firstType(c, accountId);
   return r ? std::optional(r->integer("id")) : std::nullopt;
 }
 

@@ -9,13 +9,16 @@
 
 namespace fx::customers::equipment {
 
-// A car type and a machinery type for a workspace that has none yet (new workspaces, and existing
-// ones when the server starts).
+// A car type and a machinery type for a workspace that has none yet: inside the transaction that
+// creates a workspace, and for existing ones when the server starts.
 void ensureDefaults(db::Conn& c, std::int64_t accountId, const std::string& language);
 void ensureDefaultsEverywhere(db::Database& db);
 
-json::array types(db::Conn& c, std::int64_t accountId);
+json::array types(db::Database& db, std::int64_t accountId);
 // The fields of one type, in order; NOT_FOUND for another workspace's type.
+json::array fields(db::Database& db, std::int64_t accountId, std::int64_t typeId);
+
+// On the caller's connection, for the vehicle rules.
 json::array fields(db::Conn& c, std::int64_t accountId, std::int64_t typeId);
 // {id, name, fields} of a type of the workspace, or nothing.
 std::optional<json::object> type(db::Conn& c, std::int64_t accountId, std::int64_t typeId);

@@ -6,7 +6,6 @@
 #include "db/database.h"
 
 #include <optional>
-#include <set>
 
 namespace fx::customers::makes {
 
@@ -14,14 +13,14 @@ namespace fx::customers::makes {
 inline constexpr std::int64_t kUserIdBase = 1'000'000'000;
 
 // Own makes first, then the catalogue's; `include` adds that make even beyond the page.
-json::array list(db::Conn& c, const Catalogue& cat, std::int64_t accountId, const std::string& search, int take,
+json::array list(db::Database& db, const Catalogue& cat, std::int64_t accountId, const std::string& search, int take,
                  int skip, std::optional<std::int64_t> include);
-json::object add(db::Conn& c, const Catalogue& cat, std::int64_t accountId, const json::value& body);
-json::array models(db::Conn& c, const Catalogue& cat, std::int64_t accountId, std::int64_t makeId);
-json::object addModel(db::Conn& c, const Catalogue& cat, std::int64_t accountId, std::int64_t makeId, const json::value& body);
-std::set<std::int64_t> excludedIds(db::Conn& c, std::int64_t accountId);
-json::array excluded(db::Conn& c, const Catalogue& cat, std::int64_t accountId);
+json::object add(db::Database& db, const Catalogue& cat, std::int64_t accountId, const json::value& body);
+json::array models(db::Database& db, const Catalogue& cat, std::int64_t accountId, std::int64_t makeId);
+json::object addModel(db::Database& db, const Catalogue& cat, std::int64_t accountId, std::int64_t makeId,
+                      const json::value& body);
+json::array excluded(db::Database& db, const Catalogue& cat, std::int64_t accountId);
 // Replaces the excluded list with {makeIds}.
-json::array setExcluded(db::Conn& c, const Catalogue& cat, std::int64_t accountId, const json::value& body);
+json::array setExcluded(db::Database& db, const Catalogue& cat, std::int64_t accountId, const json::value& body);
 
 }  // namespace fx::customers::makes

@@ -2,12 +2,11 @@
 
 #include "core/error.h"
 #include "core/picture.h"
+#include "core/validation.h"
 #include "customers/catalogue.h"
-#include "customers/customer_repository.h"
 #include "customers/customer_service.h"
 #include "customers/equipment.h"
 #include "customers/makes.h"
-#include "customers/vehicle_repository.h"
 #include "customers/vehicle_service.h"
 #include "customers/vin_scan.h"
 #include "http/multipart.h"
@@ -55,70 +54,56 @@ void registerRoutes(http::Router& r, app::Services& s) {
 
   // Customers
   r.get("/customers", [&db](Context& ctx) {
-    auto c = db.lease();
-    if (ctx.req.query.empty()) return Response::bytes(allCustomersJson(c, ctx.account()), "application/json; charset=utf-8");
-    return Response::json(customer_sql::page(c, ctx.account(), db::parseListQuery(ctx.req.query, customer_sql::listSpec())));
+    if (ctx.req.query.empty()) return Response::bytes(allCustomersJson(db, ctx.account()), "application/json; charset=utf-8");
+    return Response::json(customerPage(db, ctx.account(), ctx.req.query));
   });
   r.get("/customers/{uuid}", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(getCustomer(c, ctx.account(), ctx.uuidParam("uuid")));
+    return Response::json(getCustomer(db, ctx.account(), ctx.uuidParam("uuid")));
   });
   r.get("/customers/{uuid}/addresses", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(customerAddresses(c, ctx.account(), ctx.uuidParam("uuid")));
+    return Response::json(customerAddresses(db, ctx.account(), ctx.uuidParam("uuid")));
   });
   r.get("/customers/{uuid}/mech", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(customerVehicles(c, ctx.account(), ctx.uuidParam("uuid")));
+    return Response::json(customerVehicles(db, ctx.account(), ctx.uuidParam("uuid")));
   });
   r.post("/customers", [&db](Context& ctx) {
     const auto body = ctx.json();
-    auto c = db.lease();
-    return Response::json(createCustomer(c, ctx.account(), body), 201);
+    return Response::json(createCustomer(db, ctx.account(), body), 201);
   });
   r.put("/customers/{uuid}", [&db](Context& ctx) {
     const auto body = ctx.json();
-    auto c = db.lease();
-    return Response::json(updateCustomer(c, ctx.account(), ctx.uuidParam("uuid"), body));
+    return Response::json(updateCustomer(db, ctx.account(), ctx.uuidParam("uuid"), body));
   });
   r.del("/customers/{uuid}", [&db](Context& ctx) {
-    auto c = db.lease();
-    deleteCustomer(c, ctx.account(), ctx.uuidParam("uuid"));
+    deleteCustomer(db, ctx.account(), ctx.uuidParam("uuid"));
     return Response::noContent();
   });
 
   // Vehicles, addressed by uuid or by id
   r.get("/mechs", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(vehicle_sql::page(c, ctx.account(), db::parseListQuery(ctx.req.query, vehicle_sql::listSpec())));
+    return Response::json(vehiclePage(db, ctx.account(), ctx.req.query));
   });
   r.get("/mechs/{ref}", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(getVehicle(c, ctx.account(), ctx.param("ref")));
+    return Response::json(getVehicle(db, ctx.account(), ctx.param("ref")));
   });
   r.post("/mechs", [&db](Context& ctx) {
     const auto body = ctx.json();
-    auto c = db.lease();
-    return Response::json(createVehicle(c, ctx.account(), body), 201);
+    return Response::json(createVehicle(db, ctx.account(), body), 201);
   });
   r.put("/mechs/{ref}", [&db](Context& ctx) {
     const auto body = ctx.json();
-    auto c = db.lease();
-    return Response::json(updateVehicle(c, ctx.account(), ctx.param("ref"), body));
+    return Response::json(updateVehicle(db, ctx.account(), ctx.param("ref"), body));
   });
   r.del("/mechs/{ref}", [&db](Context& ctx) {
-    auto c = db.lease();
-    deleteVehicle(c, ctx.account(), ctx.param("ref"));
+    deleteVehicle(db, ctx.account(), ctx.param("ref"));
     return Response::noContent();
   });
   r.get("/mechs/{ref}/vehicle-data", [&db, &cat](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(vehicleData(c, cat, ctx.account(), ctx.param("ref")));
+    return Response::json(vehicleData(db, cat, ctx.account(), ctx.param("ref")));
   });
   r.patch("/mechs/{ref}/vehicle-data/{code}", [&db, &cat](Context& ctx) {
     const auto body = ctx.json();
-    auto c = db.lease();
-    return Response::json(patchVehicleData(c, cat, ctx.account(), ctx.param("ref"), ctx.param("code"), body));
+    return Response::json(patchVehicleData(db, cat, ctx.account(), ctx.param("ref"), ctx.param("code"), body));
   });
 
   // VIN decoding
@@ -163,41 +148,33 @@ void registerRoutes(http::Router& r, app::Services& s) {
       std::int64_t v = 0;
       if (std::from_chars(id->data(), id->data() + id->size(), v).ec == std::errc()) include = v;
     }
-    auto c = db.lease();
-    return Response::json(makes::list(c, cat, ctx.account(), search, take, skip, include));
+    return Response::json(makes::list(db, cat, ctx.account(), search, take, skip, include));
   });
   r.post("/nhtsa/makes", [&db, &cat](Context& ctx) {
     const auto body = ctx.json();
-    auto c = db.lease();
-    return Response::json(makes::add(c, cat, ctx.account(), body), 201);
+    return Response::json(makes::add(db, cat, ctx.account(), body), 201);
   });
   r.get("/nhtsa/{makeId}/models", [&db, &cat](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(makes::models(c, cat, ctx.account(), idParam(ctx, "makeId")));
+    return Response::json(makes::models(db, cat, ctx.account(), idParam(ctx, "makeId")));
   });
   r.post("/nhtsa/{makeId}/models", [&db, &cat](Context& ctx) {
     const auto body = ctx.json();
-    auto c = db.lease();
-    return Response::json(makes::addModel(c, cat, ctx.account(), idParam(ctx, "makeId"), body), 201);
+    return Response::json(makes::addModel(db, cat, ctx.account(), idParam(ctx, "makeId"), body), 201);
   });
   r.get("/exclusions/makes", [&db, &cat](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(makes::excluded(c, cat, ctx.account()));
+    return Response::json(makes::excluded(db, cat, ctx.account()));
   });
   r.post("/exclusions/makes", [&db, &cat](Context& ctx) {
     const auto body = ctx.json();
-    auto c = db.lease();
-    return Response::json(makes::setExcluded(c, cat, ctx.account(), body));
+    return Response::json(makes::setExcluded(db, cat, ctx.account(), body));
   }, http::Access::Admin);
 
   // Equipment types
   r.get("/equipments", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(equipment::types(c, ctx.account()));
+    return Response::json(equipment::types(db, ctx.account()));
   });
   r.get("/equipments/{typeId}", [&db](Context& ctx) {
-    auto c = db.lease();
-    return Response::json(equipment::fields(c, ctx.account(), idParam(ctx, "typeId")));
+    return Response::json(equipment::fields(db, ctx.account(), idParam(ctx, "typeId")));
   });
 }
 

@@ -29,6 +29,7 @@ constexpr std::string_view kUpdate =
     "mileage_in = :mileage_in, mileage_out = :mileage_out, engine_hours = :engine_hours, updated_at = :updated "
     "WHERE id = :id";
 constexpr std::string_view kDelete = "DELETE FROM vehicles WHERE id = :id";
+constexpr std::string_view kData = "SELECT vehicle_data FROM vehicles WHERE account_id = :account AND id = :id";
 constexpr std::string_view kSetData = "UPDATE vehicles SET vehicle_data = :data, updated_at = :updated WHERE id = :id";
 constexpr std::string_view kFieldValues =
     "SELECT fv.id, fv.field_id, fv.value, f.purpose, f.name FROM vehicle_field_values fv "
@@ -36,6 +37,7 @@ constexpr std::string_view kFieldValues =
 constexpr std::string_view kClearValues = "DELETE FROM vehicle_field_values WHERE vehicle_id = :vehicle";
 constexpr std::string_view kInsertValue =
     "INSERT INTO vehicle_field_values (vehicle_id, field_id, value) VALUES (:vehicle, :field, :value) RETURNING id";
+constexpr std::string_view kCount = "SELECT COUNT(*) AS n FROM vehicles WHERE account_id = :account";
 
 db::Params params(const VehicleFields& f) {
   return {{"type", f.typeId},          {"serial", f.serialNumber},   {"year", f.modelYear},
@@ -101,6 +103,11 @@ void update(db::Conn& c, std::int64_t id, const VehicleFields& f) {
 
 void remove(db::Conn& c, std::int64_t id) { c.exec(kDelete, {{"id", id}}); }
 
+std::optional<std::string> vehicleData(db::Conn& c, std::int64_t accountId, std::int64_t id) {
+  const auto r = c.queryOne(kData, {{"account", accountId}, {"id", id}});
+  return r ? r->optText("vehicle_data") : std::nullopt;
+}
+
 void setVehicleData(db::Conn& c, std::int64_t id, const std::optional<std::string>& json) {
   c.exec(kSetData, {{"data", json}, {"updated", nowMs()}, {"id", id}});
 }
@@ -120,8 +127,7 @@ json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
 }
 
 std::int64_t count(db::Conn& c, std::int64_t accountId) {
-  return c.queryOne("SELECT COUNT(*) AS n FROM vehicles WHERE account_id = :account", {{"account", accountId}})
-      ->integer("n");
+  return c.queryOne(kCount, {{"account", accountId}})->integer("n");
 }
 
 }  // namespace vehicle_sql

@@ -29,6 +29,8 @@ std::int64_t insert(db::Conn& c, std::int64_t accountId, std::int64_t customerId
                     const VehicleFields& f);
 void update(db::Conn& c, std::int64_t id, const VehicleFields& f);
 void remove(db::Conn& c, std::int64_t id);
+// The specification sheet saved with the vehicle, as JSON; nothing when none is.
+std::optional<std::string> vehicleData(db::Conn& c, std::int64_t accountId, std::int64_t id);
 // The specification sheet as JSON; nullopt forgets it (it is read again from the VIN).
 void setVehicleData(db::Conn& c, std::int64_t id, const std::optional<std::string>& json);
 // field_id, value, purpose, name of each value, in the type's order.

@@ -249,52 +249,14 @@ db::Row found(db::Conn& c, std::int64_t accountId, const std::string& ref) {
   return *r;
 }
 
-}  // namespace
-
-json::object getVehicle(db::Conn& c, std::int64_t accountId, const std::string& ref) {
+json::object vehicleOn(db::Conn& c, std::int64_t accountId, const std::string& ref) {
   return vehicleJson(c, accountId, found(c, accountId, ref));
 }
 
-json::object createVehicle(db::Conn& c, std::int64_t accountId, const json::value& body) {
-  const auto in = readInput(c, accountId, body, nullptr);
-  if (!in.customerUuid || !isUuid(*in.customerUuid)) invalid("customerUuid", "ERR_CUSTOMER_UUID_INVALID");
-  const auto customer = lower(*in.customerUuid);
-  const auto uuid = newUuid();
-  db::Tx tx(c);
-  vehicle_sql::insert(c, accountId, customerId(c, accountId, customer), uuid, in.fields);
-  tx.commit();
-  return getVehicle(c, accountId, uuid);
-}
-
-json::object updateVehicle(db::Conn& c, std::int64_t accountId, const std::string& ref, const json::value& body) {
-  db::Tx tx(c);
+json::object vehicleDataOn(db::Conn& c, const Catalogue& cat, std::int64_t accountId, const std::string& ref) {
   const auto row = found(c, accountId, ref);
-  const auto current = currentFields(c, row);
-  const auto in = readInput(c, accountId, body, &current);
-  vehicle_sql::update(c, row.integer("id"), in.fields);
-  // The sheet was read from the VIN: another VIN (a typo mended, or one given at last) reads it anew.
-  if (in.fields.serialNumber != current.serialNumber) vehicle_sql::setVehicleData(c, row.integer("id"), std::nullopt);
-  tx.commit();
-  return getVehicle(c, accountId, row.text("uuid"));
-}
-
-void deleteVehicle(db::Conn& c, std::int64_t accountId, const std::string& ref) {
-  const auto row = found(c, accountId, ref);
-  vehicle_sql::remove(c, row.integer("id"));
-}
-
-json::object customerVehicles(db::Conn& c, std::int64_t accountId, const std::string& customerUuid) {
-  json::array items;
-  for (const auto& r : vehicle_sql::ofCustomer(c, accountId, customerId(c, accountId, customerUuid)))
-    items.push_back(vehicleJson(c, accountId, r));
-  return json::object{{"items", std::move(items)}};
-}
-
-json::object vehicleData(db::Conn& c, const Catalogue& cat, std::int64_t accountId, const std::string& ref) {
-  const auto row = found(c, accountId, ref);
-  const auto stored = c.queryOne("SELECT vehicle_data FROM vehicles WHERE id = :id", {{"id", row.integer("id")}});
-  if (stored && !stored->isNull("vehicle_data")) {
-    auto v = parseOr(stored->text("vehicle_data"), json::object{});
+  if (const auto stored = vehicle_sql::vehicleData(c, accountId, row.integer("id"))) {
+    auto v = parseOr(*stored, json::object{});
     if (v.is_object()) return v.as_object();
   }
   auto sheet = emptySheet();
@@ -308,7 +270,65 @@ json::object vehicleData(db::Conn& c, const Catalogue& cat, std::int64_t account
   return sheet;
 }
 
-json::object patchVehicleData(db::Conn& c, const Catalogue& cat, std::int64_t accountId, const std::string& ref,
+}  // namespace
+
+json::object getVehicle(db::Database& db, std::int64_t accountId, const std::string& ref) {
+  auto c = db.lease();
+  return vehicleOn(c, accountId, ref);
+}
+
+json::object createVehicle(db::Database& db, std::int64_t accountId, const json::value& body) {
+  return db::inTransaction(db, [&](db::Conn& c) { return createVehicle(c, accountId, body); });
+}
+
+json::object createVehicle(db::Conn& c, std::int64_t accountId, const json::value& body) {
+  const auto in = readInput(c, accountId, body, nullptr);
+  if (!in.customerUuid || !isUuid(*in.customerUuid)) invalid("customerUuid", "ERR_CUSTOMER_UUID_INVALID");
+  const auto customer = lower(*in.customerUuid);
+  const auto uuid = newUuid();
+  vehicle_sql::insert(c, accountId, customerId(c, accountId, customer), uuid, in.fields);
+  return vehicleOn(c, accountId, uuid);
+}
+
+json::object updateVehicle(db::Database& db, std::int64_t accountId, const std::string& ref, const json::value& body) {
+  auto c = db.lease();
+  db::Tx tx(c);
+  const auto row = found(c, accountId, ref);
+  const auto current = currentFields(c, row);
+  const auto in = readInput(c, accountId, body, &current);
+  vehicle_sql::update(c, row.integer("id"), in.fields);
+  // The sheet was read from the VIN: another VIN (a typo mended, or one given at last) reads it anew.
+  if (in.fields.serialNumber != current.serialNumber) vehicle_sql::setVehicleData(c, row.integer("id"), std::nullopt);
+  tx.commit();
+  return vehicleOn(c, accountId, row.text("uuid"));
+}
+
+void deleteVehicle(db::Database& db, std::int64_t accountId, const std::string& ref) {
+  auto c = db.lease();
+  vehicle_sql::remove(c, found(c, accountId, ref).integer("id"));
+}
+
+json::object customerVehicles(db::Database& db, std::int64_t accountId, const std::string& customerUuid) {
+  auto c = db.lease();
+  json::array items;
+  for (const auto& r : vehicle_sql::ofCustomer(c, accountId, customerId(c, accountId, customerUuid)))
+    items.push_back(vehicleJson(c, accountId, r));
+  return json::object{{"items", std::move(items)}};
+}
+
+json::object vehiclePage(db::Database& db, std::int64_t accountId,
+                         const std::vector<std::pair<std::string, std::string>>& query) {
+  const auto q = db::parseListQuery(query, vehicle_sql::listSpec());
+  auto c = db.lease();
+  return vehicle_sql::page(c, accountId, q);
+}
+
+json::object vehicleData(db::Database& db, const Catalogue& cat, std::int64_t accountId, const std::string& ref) {
+  auto c = db.lease();
+  return vehicleDataOn(c, cat, accountId, ref);
+}
+
+json::object patchVehicleData(db::Database& db, const Catalogue& cat, std::int64_t accountId, const std::string& ref,
                               const std::string& code, const json::value& body) {
   BodyReader in(body);
   const auto* raw = in.raw("value");
@@ -318,7 +338,8 @@ json::object patchVehicleData(db::Conn& c, const Catalogue& cat, std::int64_t ac
   else if (raw) in.fail("value", "ERR_VALUE_INVALID_TYPE_STRING");
   if (value.size() > 255) in.fail("value", "ERR_VALUE_MAX_LENGTH");
   in.check();
-  auto sheet = vehicleData(c, cat, accountId, ref);
+  auto c = db.lease();
+  auto sheet = vehicleDataOn(c, cat, accountId, ref);
   if (!setSheetValue(sheet, code, value)) invalid("code", "ERR_CODE_INVALID_ENUM");
   vehicle_sql::setVehicleData(c, found(c, accountId, ref).integer("id"), json::serialize(sheet));
   return sheet;

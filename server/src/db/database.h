@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -137,6 +138,18 @@ class Database {
   std::unique_ptr<Pool> pool_;
   Dialect dialect_;
 };
+
+// Leases a connection and runs fn(conn) in a transaction, committed when fn returns and rolled back
+// when it throws: a service's Database& form of a function that also works inside a caller's
+// transaction (its Conn& form).
+template <class Fn>
+auto inTransaction(Database& db, Fn&& fn) {
+  auto c = db.lease();
+  Tx tx(c);
+  auto out = std::forward<Fn>(fn)(c);
+  tx.commit();
+  return out;
+}
 
 // SQL that differs between engines, kept in one place.
 std::string likeEscape(std::string_view text);  // escapes % _ and \ for LIKE ... ESCAPE '\'

@@ -4,33 +4,19 @@
 #include "core/ids.h"
 #include "core/time.h"
 #include "app/module.h"
+#include "workspace/account_repository.h"
 #include "workspace/preferences.h"
 
 namespace fx::workspace {
 namespace {
-constexpr std::string_view kInsertAccount =
-    "INSERT INTO accounts (uuid, name, preferences, is_beta, created_at, updated_at) "
-    "VALUES (:uuid, :name, :prefs, 0, :created, :updated) RETURNING id";
-constexpr std::string_view kInsertBrand =
-    "INSERT INTO brands (uuid, account_id, address, created_at, updated_at) "
-    "VALUES (:uuid, :account, :address, :created, :updated) RETURNING id";
-constexpr std::string_view kInsertFeature =
-    "INSERT INTO features (uuid, account_id, type, created_at) VALUES (:uuid, :account, :type, :created) RETURNING id";
-constexpr std::string_view kAccount =
-    "SELECT uuid, name, preferences, is_beta, created_at, updated_at FROM accounts WHERE id = :id";
-constexpr std::string_view kSavePreferences =
-    "UPDATE accounts SET preferences = :prefs, updated_at = :now WHERE id = :id";
-constexpr std::string_view kBrand =
-    "SELECT uuid, slug, logo, mobile, email, address, created_at, updated_at FROM brands WHERE account_id = :account";
-constexpr std::string_view kPendingFeatures =
-    "SELECT uuid, type, created_at FROM features WHERE account_id = :account AND completed_at IS NULL ORDER BY id";
-constexpr std::string_view kCompleteFeature =
-    "UPDATE features SET completed_at = :now WHERE account_id = :account AND uuid = :uuid";
-
 json::object emptyAddress(const std::string& name) {
   return json::object{{"street_number", ""}, {"address_line_1", ""}, {"address_line_2", ""}, {"city", ""},
                       {"region", ""},        {"country", ""},        {"postcode", ""},       {"name", name},
                       {"type", "BILLING"}};
+}
+
+json::object storedPreferences(db::Conn& c, std::int64_t accountId) {
+  return accountJson(c, accountId)["preferences"].as_object();
 }
 }  // namespace
 
@@ -39,11 +25,9 @@ NewWorkspace createWorkspace(db::Conn& c, const std::string& name, const std::st
   if (!documentLanguage.empty()) prefs["language"] = documentLanguage;
   const auto now = nowMs();
   NewWorkspace w{0, newUuid()};
-  w.id = c.insert(kInsertAccount, {{"uuid", w.uuid}, {"name", name}, {"prefs", json::serialize(prefs)},
-                                   {"created", now}, {"updated", now}});
-  c.insert(kInsertBrand, {{"uuid", newUuid()}, {"account", w.id}, {"address", json::serialize(emptyAddress(""))},
-                          {"created", now}, {"updated", now}});
-  c.insert(kInsertFeature, {{"uuid", newUuid()}, {"account", w.id}, {"type", "SETUP"}, {"created", now}});
+  w.id = account_sql::insertAccount(c, w.uuid, name, json::serialize(prefs), now);
+  account_sql::insertBrand(c, w.id, newUuid(), json::serialize(emptyAddress("")), now);
+  account_sql::insertFeature(c, w.id, newUuid(), "SETUP", now);
   for (const auto& m : app::modules())
     if (m.onWorkspaceCreated) m.onWorkspaceCreated(c, w.id, documentLanguage);
   return w;
@@ -51,12 +35,21 @@ NewWorkspace createWorkspace(db::Conn& c, const std::string& name, const std::st
 
 void deleteWorkspace(db::Conn& c, std::int64_t accountId) {
   db::Tx tx(c);
-  c.exec("DELETE FROM accounts WHERE id = :id", {{"id", accountId}});
+  account_sql::remove(c, accountId);  // every record of the workspace hangs off its account
   tx.commit();
 }
 
+void setBrandAddress(db::Conn& c, std::int64_t accountId, const json::object& address) {
+  account_sql::setBrandAddress(c, accountId, json::serialize(address), nowMs());
+}
+
+json::object accountJson(db::Database& db, std::int64_t accountId) {
+  auto c = db.lease();
+  return accountJson(c, accountId);
+}
+
 json::object accountJson(db::Conn& c, std::int64_t accountId) {
-  const auto r = c.queryOne(kAccount, {{"id", accountId}});
+  const auto r = account_sql::byId(c, accountId);
   if (!r) notFound();
   return json::object{
       {"uuid", r->text("uuid")},
@@ -68,18 +61,25 @@ json::object accountJson(db::Conn& c, std::int64_t accountId) {
   };
 }
 
-json::object preferences(db::Conn& c, std::int64_t accountId) {
-  return accountJson(c, accountId)["preferences"].as_object();
+json::object preferences(db::Database& db, std::int64_t accountId) {
+  auto c = db.lease();
+  return storedPreferences(c, accountId);
 }
 
-json::object savePreferences(db::Conn& c, std::int64_t accountId, const json::value& body) {
-  const auto next = validatePreferences(body, preferences(c, accountId));
-  c.exec(kSavePreferences, {{"prefs", json::serialize(next)}, {"now", nowMs()}, {"id", accountId}});
+json::object savePreferences(db::Database& db, std::int64_t accountId, const json::value& body) {
+  const auto* wrapped = body.is_object() ? body.as_object().if_contains("preferences") : nullptr;
+  const auto& record = wrapped && wrapped->is_object() ? *wrapped : body;
+  auto c = db.lease();
+  db::Tx tx(c);
+  const auto next = validatePreferences(record, storedPreferences(c, accountId));
+  account_sql::savePreferences(c, accountId, json::serialize(next), nowMs());
+  tx.commit();
   return next;
 }
 
-json::object brand(db::Conn& c, std::int64_t accountId) {
-  const auto r = c.queryOne(kBrand, {{"account", accountId}});
+json::object brand(db::Database& db, std::int64_t accountId) {
+  auto c = db.lease();
+  const auto r = account_sql::brand(c, accountId);
   if (!r) notFound();
   auto address = emptyAddress("");
   if (const auto stored = parseOr(r->text("address"), json::object{}); stored.is_object())
@@ -91,16 +91,18 @@ json::object brand(db::Conn& c, std::int64_t accountId) {
   };
 }
 
-json::array pendingFeatures(db::Conn& c, std::int64_t accountId) {
+json::array pendingFeatures(db::Database& db, std::int64_t accountId) {
+  auto c = db.lease();
   json::array out;
-  for (const auto& r : c.query(kPendingFeatures, {{"account", accountId}}))
+  for (const auto& r : account_sql::pendingFeatures(c, accountId))
     out.push_back(json::object{{"id", r.text("uuid")}, {"uuid", r.text("uuid")}, {"type", r.text("type")},
                                {"createdAt", isoUtc(r.integer("created_at"))}});
   return out;
 }
 
-void completeFeature(db::Conn& c, std::int64_t accountId, const std::string& id) {
-  if (c.exec(kCompleteFeature, {{"now", nowMs()}, {"account", accountId}, {"uuid", id}}) == 0) notFound();
+void completeFeature(db::Database& db, std::int64_t accountId, const std::string& id) {
+  auto c = db.lease();
+  if (account_sql::completeFeature(c, accountId, id, nowMs()) == 0) notFound();
 }
 
 }  // namespace fx::workspace

@@ -6,7 +6,7 @@
 namespace fx::workspace {
 
 // Keeps a question sent from the help dialog and mails it to support.
-void contact(db::Conn& c, mail::Queue& mail, const std::string& supportEmail, const Principal& p,
+void contact(db::Database& db, mail::Queue& mail, const std::string& supportEmail, const Principal& p,
              const std::string& message);
 
 }  // namespace fx::workspace

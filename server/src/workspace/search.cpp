@@ -4,7 +4,8 @@
 
 namespace fx::workspace {
 
-json::object search(db::Conn& c, std::int64_t accountId, const std::string& text) {
+json::object search(db::Database& db, std::int64_t accountId, const std::string& text) {
+  auto c = db.lease();
   json::object out{{"clients", json::array{}}, {"workorders", json::array{}}, {"invoices", json::array{}}};
   for (const auto& m : app::modules())
     for (const auto& [group, provider] : m.search)

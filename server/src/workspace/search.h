@@ -9,6 +9,6 @@ namespace fx::workspace {
 
 // Every group of the answer: the three the interface always shows, then any other a module
 // answers; empty when no module answers it or nothing matches.
-json::object search(db::Conn& c, std::int64_t accountId, const std::string& text);
+json::object search(db::Database& db, std::int64_t accountId, const std::string& text);
 
 }  // namespace fx::workspace

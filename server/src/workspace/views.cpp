@@ -8,25 +8,6 @@
 namespace fx::workspace::views {
 namespace {
 
-constexpr std::string_view kColumns =
-    "SELECT v.id, v.uuid, v.name, v.icon, v.route, v.params, v.pinned, v.is_shared, v.sort_order, v.user_id, "
-    "v.created_at, v.updated_at, u.uuid AS user_uuid, a.uuid AS account_uuid FROM saved_views v "
-    "JOIN users u ON u.id = v.user_id JOIN accounts a ON a.id = v.account_id ";
-constexpr std::string_view kVisible = "WHERE v.account_id = :account AND (v.user_id = :user OR v.is_shared = 1) ";
-constexpr std::string_view kOrder = "ORDER BY v.sort_order, v.id";
-constexpr std::string_view kInsert =
-    "INSERT INTO saved_views (uuid, account_id, user_id, name, icon, route, params, pinned, is_shared, sort_order, "
-    "created_at, updated_at) VALUES (:uuid, :account, :user, :name, :icon, :route, :params, :pinned, :shared, "
-    ":sort, :created, :updated) RETURNING id";
-constexpr std::string_view kNextOrder =
-    "SELECT COALESCE(MAX(sort_order), -1) + 1 AS next_order FROM saved_views WHERE account_id = :account AND user_id = :user";
-constexpr std::string_view kUpdate =
-    "UPDATE saved_views SET name = :name, icon = :icon, route = :route, params = :params, pinned = :pinned, "
-    "is_shared = :shared, updated_at = :now WHERE id = :id";
-constexpr std::string_view kPin = "UPDATE saved_views SET pinned = :pinned, updated_at = :now WHERE id = :id";
-constexpr std::string_view kOrderOne = "UPDATE saved_views SET sort_order = :sort, updated_at = :now WHERE id = :id";
-constexpr std::string_view kDelete = "DELETE FROM saved_views WHERE id = :id";
-
 json::object toJson(const db::Row& r) {
   return json::object{
       {"id", r.text("uuid")},
@@ -45,30 +26,31 @@ json::object toJson(const db::Row& r) {
   };
 }
 
-std::optional<db::Row> visible(db::Conn& c, const Principal& p, const std::string& uuid) {
-  return c.queryOne(std::string(kColumns) + std::string(kVisible) + "AND v.uuid = :uuid",
-                    {{"account", p.accountId}, {"user", p.userId}, {"uuid", uuid}});
-}
-
 // The view when the caller may change it: NOT_FOUND when they cannot see it, FORBIDDEN otherwise.
 db::Row editable(db::Conn& c, const Principal& p, const std::string& uuid) {
-  auto r = visible(c, p, uuid);
+  auto r = view_sql::visible(c, p.accountId, p.userId, uuid);
   if (!r) notFound("ERR_VIEW_NOT_FOUND");
   if (r->integer("user_id") != p.userId && !isAdmin(p.role)) forbidden("ERR_VIEW_NOT_OWNER");
   return *r;
 }
 
 json::object reload(db::Conn& c, const Principal& p, const std::string& uuid) {
-  const auto r = visible(c, p, uuid);
+  const auto r = view_sql::visible(c, p.accountId, p.userId, uuid);
   if (!r) notFound("ERR_VIEW_NOT_FOUND");
   return toJson(*r);
 }
 
+json::array listOn(db::Conn& c, const Principal& p) {
+  json::array out;
+  view_sql::eachVisible(c, p.accountId, p.userId, [&](const db::Row& r) { out.push_back(toJson(r)); });
+  return out;
+}
+
 }  // namespace
 
-Fields readFields(const json::value& body) {
+ViewFields readFields(const json::value& body) {
   BodyReader in(body);
-  Fields f;
+  ViewFields f;
   f.name = in.text("name", {.required = true, .max = 100, .requiredCode = "ERR_NAME_REQUIRED", .maxCode = "ERR_NAME_TOO_LONG"})
                .value_or("");
   f.route = in.text("route", {.required = true, .max = 255, .requiredCode = "ERR_ROUTE_REQUIRED"}).value_or("");
@@ -86,49 +68,46 @@ Fields readFields(const json::value& body) {
   return f;
 }
 
-json::array list(db::Conn& c, const Principal& p) {
-  json::array out;
-  c.each(std::string(kColumns) + std::string(kVisible) + std::string(kOrder), {{"account", p.accountId}, {"user", p.userId}},
-         [&](const db::Row& r) { out.push_back(toJson(r)); });
-  return out;
+json::array list(db::Database& db, const Principal& p) {
+  auto c = db.lease();
+  return listOn(c, p);
 }
 
-json::object create(db::Conn& c, const Principal& p, const json::value& body) {
+json::object create(db::Database& db, const Principal& p, const json::value& body) {
   const auto f = readFields(body);
   const auto uuid = newUuid();
   const auto now = nowMs();
+  auto c = db.lease();
   db::Tx tx(c);
-  const auto next = c.queryOne(kNextOrder, {{"account", p.accountId}, {"user", p.userId}})->integer("next_order");
-  c.insert(kInsert, {{"uuid", uuid}, {"account", p.accountId}, {"user", p.userId}, {"name", f.name}, {"icon", f.icon},
-                     {"route", f.route}, {"params", f.params}, {"pinned", f.pinned}, {"shared", f.shared},
-                     {"sort", next}, {"created", now}, {"updated", now}});
+  view_sql::insert(c, p.accountId, p.userId, uuid, f, view_sql::nextOrder(c, p.accountId, p.userId), now);
   tx.commit();
   return reload(c, p, uuid);
 }
 
-json::object update(db::Conn& c, const Principal& p, const std::string& uuid, const json::value& body) {
+json::object update(db::Database& db, const Principal& p, const std::string& uuid, const json::value& body) {
   const auto f = readFields(body);
+  auto c = db.lease();
   const auto row = editable(c, p, uuid);
-  c.exec(kUpdate, {{"name", f.name}, {"icon", f.icon}, {"route", f.route}, {"params", f.params}, {"pinned", f.pinned},
-                   {"shared", f.shared}, {"now", nowMs()}, {"id", row.integer("id")}});
+  view_sql::update(c, row.integer("id"), f, nowMs());
   return reload(c, p, uuid);
 }
 
-json::object pin(db::Conn& c, const Principal& p, const std::string& uuid, const json::value& body) {
+json::object pin(db::Database& db, const Principal& p, const std::string& uuid, const json::value& body) {
   BodyReader in(body);
   const auto pinned = in.boolean("pinned", true);
   in.check();
+  auto c = db.lease();
   const auto row = editable(c, p, uuid);
-  c.exec(kPin, {{"pinned", *pinned}, {"now", nowMs()}, {"id", row.integer("id")}});
+  view_sql::setPinned(c, row.integer("id"), *pinned, nowMs());
   return reload(c, p, uuid);
 }
 
-void remove(db::Conn& c, const Principal& p, const std::string& uuid) {
-  const auto row = editable(c, p, uuid);
-  c.exec(kDelete, {{"id", row.integer("id")}});
+void remove(db::Database& db, const Principal& p, const std::string& uuid) {
+  auto c = db.lease();
+  view_sql::remove(c, editable(c, p, uuid).integer("id"));
 }
 
-json::array reorder(db::Conn& c, const Principal& p, const json::value& body) {
+json::array reorder(db::Database& db, const Principal& p, const json::value& body) {
   const json::value* items = &body;
   if (const auto* o = body.if_object()) {
     for (const char* k : {"views", "items", "order"})
@@ -146,13 +125,11 @@ json::array reorder(db::Conn& c, const Principal& p, const json::value& body) {
     in.check();
     orders.emplace_back(*uuid, *order);
   }
+  auto c = db.lease();
   db::Tx tx(c);
-  for (const auto& [uuid, order] : orders) {
-    const auto row = editable(c, p, uuid);
-    c.exec(kOrderOne, {{"sort", order}, {"now", nowMs()}, {"id", row.integer("id")}});
-  }
+  for (const auto& [uuid, order] : orders) view_sql::setOrder(c, editable(c, p, uuid).integer("id"), order, nowMs());
   tx.commit();
-  return list(c, p);
+  return listOn(c, p);
 }
 
 }  // namespace fx::workspace::views

@@ -4,23 +4,19 @@
 #include "core/json.h"
 #include "db/database.h"
 #include "http/context.h"
+#include "workspace/view_repository.h"
 
 namespace fx::workspace::views {
 
 // The fields of a create or update body; throws VALIDATION listing every failed rule.
-struct Fields {
-  std::string name, route, params;  // params: JSON text of an object
-  std::optional<std::string> icon;
-  bool pinned = false, shared = false;
-};
-Fields readFields(const json::value& body);
+ViewFields readFields(const json::value& body);
 
-json::array list(db::Conn& c, const Principal& p);
-json::object create(db::Conn& c, const Principal& p, const json::value& body);
-json::object update(db::Conn& c, const Principal& p, const std::string& uuid, const json::value& body);
-json::object pin(db::Conn& c, const Principal& p, const std::string& uuid, const json::value& body);
-void remove(db::Conn& c, const Principal& p, const std::string& uuid);
+json::array list(db::Database& db, const Principal& p);
+json::object create(db::Database& db, const Principal& p, const json::value& body);
+json::object update(db::Database& db, const Principal& p, const std::string& uuid, const json::value& body);
+json::object pin(db::Database& db, const Principal& p, const std::string& uuid, const json::value& body);
+void remove(db::Database& db, const Principal& p, const std::string& uuid);
 // Body: a list of {uuid, order}, or an object holding that list under "views", "items" or "order".
-json::array reorder(db::Conn& c, const Principal& p, const json::value& body);
+json::array reorder(db::Database& db, const Principal& p, const json::value& body);
 
 }  // namespace fx::workspace::views
