@@ -8,6 +8,7 @@
 // FERROVEX_FUZZ_VERBOSE=1 prints each request and its answer (to see where an input goes).
 #include "app/server_app.h"
 #include "core/crypto.h"
+#include "core/json.h"
 #include "db/migrations.h"
 #include "fuzz_support.h"
 
