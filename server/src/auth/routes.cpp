@@ -116,10 +116,10 @@ void registerRoutes(http::Router& r, app::Services& s) {
     return Response::noContent();
   });
   r.post("/upload/{uuid}/profile", [&db, &files](Context& ctx) {
-    const auto form = http::parseMultipart(ctx.req, {.maxParts = 4, .maxFileBytes = 10u << 20});
+    const auto form = http::parseMultipart(ctx.req, http::kPictureForm);
     auto c = db.lease();
     return Response::json(team::setPicture(c, files, ctx.user(), ctx.uuidParam("uuid"), form));
-  });
+  }, Access::User, http::kPictureFormBody);
   r.get("/accounts/deletion-stats", [&db](Context& ctx) {
     auto c = db.lease();
     return Response::json(team::deletionStats(c, ctx.user()));

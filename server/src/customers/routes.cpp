@@ -131,7 +131,7 @@ void registerRoutes(http::Router& r, app::Services& s) {
   });
   const auto scanner = std::make_shared<VinScanner>(s.config.scanWorkers, std::chrono::seconds(s.config.scanSeconds));
   r.post("/vin/scan", [&cat, scanner](Context& ctx) {
-    const auto form = http::parseMultipart(ctx.req, {.maxParts = 4, .maxFileBytes = 10u << 20});
+    const auto form = http::parseMultipart(ctx.req, http::kPictureForm);
     const auto* image = form.file("image");
     if (!image) image = form.file("file");
     if (!image) invalid("image", "ERR_IMAGE_REQUIRED");
@@ -143,7 +143,7 @@ void registerRoutes(http::Router& r, app::Services& s) {
     json::object data;
     if (found) data = {{"vin", found->vin}, {"confidence", found->confidence}};
     return Response::json(json::object{{"data", data}});
-  });
+  }, http::Access::User, http::kPictureFormBody);
   r.get("/nhtsa/decode/{serialNumber}", [&cat](Context& ctx) {
     // A serial number that is not a decodable VIN (a machine's, say) has an empty sheet.
     const auto decoded = cat.decode(ctx.param("serialNumber"));

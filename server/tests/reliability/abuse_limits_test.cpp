@@ -44,8 +44,8 @@ TEST(AbuseLimits, OversizedBodiesAndUploadsAreRefusedWhileOthersAreServed) {
     EXPECT_EQ(r.json().at("message").as_string(), "ERR_PAYLOAD_TOO_LARGE");
   }
   RawConnection chunked(s.port());
-  ASSERT_TRUE(chunked.send("POST /api/views HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n" + type +
-                           "\r\n\r\n300000\r\njjjj"));  // a 3 MB chunk announced
+  ASSERT_TRUE(chunked.send("POST /api/views HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n" + type + "\r\n" +
+                           owner.auth()[0] + "\r\n\r\n300000\r\njjjj"));  // a 3 MB chunk announced
   bool closed = false;
   EXPECT_NE(chunked.read(5s, closed).find("HTTP/1.1 413"), std::string::npos);
 
