@@ -32,7 +32,7 @@ Response errorAnswer(const std::string& cid, const std::string& routeName) {
 
 Pipeline::Pipeline(const Router& router, PipelineOptions options, Authenticator authenticate)
     : router_(router), options_(std::move(options)), authenticate_(std::move(authenticate)) {
-  if (options_.webRoot) files_ = std::make_unique<StaticFiles>(*options_.webRoot);
+  if (options_.webRoot) files_ = std::make_unique<StaticFiles>(*options_.webRoot, options_.strictTransport);
 }
 
 void Pipeline::addCors(const Request& req, Response& res) const {

@@ -26,6 +26,7 @@ struct PipelineOptions {
   std::string minClientVersion;       // empty: no minimum
   std::set<std::string> corsOrigins;  // exact origins allowed with credentials
   std::optional<std::filesystem::path> webRoot;
+  bool strictTransport = false;       // the web edition is served over HTTPS (HSTS)
   std::size_t maxJsonBody = kMaxJsonBody;
 };
 

@@ -162,7 +162,10 @@ TEST(Transport, ServesTheWebEditionWithItsPolicy) {
   EXPECT_EQ(r.header("content-security-policy"),
             "default-src 'self' 'unsafe-inline' 'unsafe-eval'; connect-src 'self' https: http://localhost:* "
             "http://127.0.0.1:*; img-src 'self' data: https: blob:; style-src 'self' 'unsafe-inline' https:; "
-            "font-src 'self' https: data:; script-src 'self' 'unsafe-inline' 'unsafe-eval'");
+            "font-src 'self' https: data:; script-src 'self' 'unsafe-inline' 'unsafe-eval'; frame-ancestors 'self'");
+  EXPECT_EQ(r.header("x-frame-options"), "SAMEORIGIN");
+  EXPECT_EQ(r.header("referrer-policy"), "strict-origin-when-cross-origin");
+  EXPECT_EQ(r.header("strict-transport-security"), "");  // served over plain HTTP
   r = web.get("/assets/main-abc.js");
   EXPECT_EQ(r.header("content-type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(r.header("content-security-policy"), "");
@@ -172,6 +175,15 @@ TEST(Transport, ServesTheWebEditionWithItsPolicy) {
   for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/assets/..%2f..%2fsecret.txt"})
     EXPECT_EQ(web.get(path).body.find("secret"), std::string::npos) << path;
   EXPECT_EQ(web.get("/api/nothing").status, 404);  // the API never falls back to the page
+
+  // Served over HTTPS (behind a proxy that ends TLS), browsers are told to keep to it.
+  TestServer secure([&](app::Config& c) {
+    c.webRoot = root;
+    c.publicUrl = "https://shop.example.com";
+  });
+  r = HttpClient(secure.base()).get("/");
+  EXPECT_EQ(r.header("strict-transport-security"), "max-age=31536000");
+  EXPECT_EQ(r.header("x-frame-options"), "SAMEORIGIN");
   std::filesystem::remove_all(root);
 }
 
