@@ -138,6 +138,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (const auto len = parser_->content_length(); len && *len > server_.options.maxBody)
       return refuse(payloadTooLarge());
     if (parser_->is_done()) return readBody();  // no body: routed and checked with the rest
+    beginRequest();  // from here on the connection is not idle: a stop waits for it
     // A body is coming: the route and the caller are checked on the head first (the check may need the
     // database, so it runs on a worker), and the body is read with the route's own limit.
     Request head;
@@ -164,7 +165,10 @@ class Session : public std::enable_shared_from_this<Session> {
     if (beast::iequals(req[bhttp::field::expect], "100-continue")) {
       auto cont = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, req.version());
       bhttp::async_write(stream_, *cont, [self = shared_from_this(), cont](beast::error_code ec, std::size_t) {
-        if (ec) return self->close();
+        if (ec) {
+          self->endRequest();
+          return self->close();
+        }
         self->readBody();
       });
       return;
@@ -179,11 +183,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void onReadError(beast::error_code ec) {
     if (ec == bhttp::error::body_limit)
       return refuse(payloadTooLarge());
-    if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-        ec == asio::error::connection_reset || ec == asio::error::eof || ec == asio::error::bad_descriptor)
-      return close();
-    if (ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category())
+    if (ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category() && ec != bhttp::error::end_of_stream)
       return refuse(ApiError(ErrorType::BAD_REQUEST, "Malformed request"));
+    endRequest();
     close();
   }
 
@@ -192,15 +194,25 @@ class Session : public std::enable_shared_from_this<Session> {
   void refuse(Response res) {
     keepAlive_ = false;
     unread_ = true;
+    beginRequest();
+    write(std::move(res), 11);
+  }
+
+  // A request is in hand from its head (when a body follows) or its end, until its answer is written.
+  void beginRequest() {
+    if (busy_) return;
     busy_ = true;
     server_.begin();
-    write(std::move(res), 11);
+  }
+  void endRequest() {
+    if (!busy_) return;
+    busy_ = false;
+    server_.end();
   }
 
   void onRead(beast::error_code ec, std::size_t) {
     if (ec) return onReadError(ec);
-    busy_ = true;
-    server_.begin();
+    beginRequest();
     auto req = parser_->release();
     keepAlive_ = req.keep_alive();
     const unsigned version = req.version();
@@ -234,8 +246,7 @@ class Session : public std::enable_shared_from_this<Session> {
     else out->prepare_payload();
     stream_.expires_after(server_.options.readTimeout);
     bhttp::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
-      self->busy_ = false;
-      self->server_.end();
+      self->endRequest();
       if (ec) return self->close();
       if (!out->keep_alive()) return self->unread_ ? self->lingerAndClose() : self->close();
       self->readHeader();
