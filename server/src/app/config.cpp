@@ -65,6 +65,9 @@ const std::vector<Setting>& settings() {
       {"db-pool", "database connections (8)", [](Config& c, const std::string& v) { c.dbPool = std::max(1, toInt("db-pool", v)); }},
       {"max-body-mb", "largest request body in MB (32)", [](Config& c, const std::string& v) { c.maxBodyMb = toInt("max-body-mb", v); }},
       {"read-timeout", "seconds to read one request (30)", [](Config& c, const std::string& v) { c.readTimeoutSeconds = std::max(1, toInt("read-timeout", v)); }},
+      {"scan-workers", "VIN picture scans at once, as many more waiting (half the cores)",
+       [](Config& c, const std::string& v) { c.scanWorkers = std::max(0, toInt("scan-workers", v)); }},
+      {"scan-seconds", "deadline of one VIN picture scan (15)", [](Config& c, const std::string& v) { c.scanSeconds = std::max(1, toInt("scan-seconds", v)); }},
       {"password-cost", "interactive (default) or min (tests only)", [](Config& c, const std::string& v) {
          if (v != "interactive" && v != "min") throw std::invalid_argument("password-cost: interactive or min");
          c.passwordCost = v;

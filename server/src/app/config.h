@@ -27,6 +27,8 @@ struct Config {
   int dbPool = 8;
   std::size_t maxBodyMb = 32;
   int readTimeoutSeconds = 30;
+  int scanWorkers = 0;                  // VIN picture scans at once; 0: half the cores
+  int scanSeconds = 15;                 // the deadline of one scan
   std::string passwordCost = "interactive";  // interactive, or min (tests only)
   std::string logLevel = "info";
 

@@ -24,6 +24,7 @@ App::App(Config config) : config_(std::move(config)) {
   po.minClientVersion = config_.minClientVersion;
   for (const auto& o : config_.allowedOrigins()) po.corsOrigins.insert(o);
   if (!config_.webRoot.empty()) po.webRoot = config_.webRoot;
+  po.strictTransport = config_.publicUrl.starts_with("https://");
   pipeline_ = std::make_unique<http::Pipeline>(router_, po, services_->authenticator);
 
   http::ServerOptions so;

@@ -110,9 +110,9 @@ void registerRoutes(http::Router& r, app::Services& s) {
     return Response::noContent();
   });
   r.post("/upload/{uuid}/profile", [d, &files](Context& ctx) {
-    const auto form = http::parseMultipart(ctx.req, {.maxParts = 4, .maxFileBytes = 10u << 20});
+    const auto form = http::parseMultipart(ctx.req, http::kPictureForm);
     return Response::json(team::setPicture(*d, files, ctx.user(), ctx.uuidParam("uuid"), form));
-  });
+  }, Access::User, http::kPictureFormBody);
   r.get("/accounts/deletion-stats", [d](Context& ctx) { return Response::json(team::deletionStats(*d, ctx.user())); });
   r.del("/accounts/delete", [d, &files](Context& ctx) {
     team::deleteWorkspace(*d, files, ctx.user());

@@ -113,8 +113,9 @@ void registerRoutes(http::Router& r, app::Services& s) {
     if (!decoded) invalid("vin", "ERR_VIN_INVALID");
     return Response::json(vinResult(*decoded));
   });
-  r.post("/vin/scan", [&cat](Context& ctx) {
-    const auto form = http::parseMultipart(ctx.req, {.maxParts = 4, .maxFileBytes = 10u << 20});
+  const auto scanner = std::make_shared<VinScanner>(s.config.scanWorkers, std::chrono::seconds(s.config.scanSeconds));
+  r.post("/vin/scan", [&cat, scanner](Context& ctx) {
+    const auto form = http::parseMultipart(ctx.req, http::kPictureForm);
     const auto* image = form.file("image");
     if (!image) image = form.file("file");
     if (!image) invalid("image", "ERR_IMAGE_REQUIRED");
@@ -122,16 +123,11 @@ void registerRoutes(http::Router& r, app::Services& s) {
     if (!info) invalid("image", "ERR_IMAGE_INVALID");
     // Decoding needs four bytes a pixel: a small file may declare a picture that would take gigabytes.
     if (static_cast<std::int64_t>(info->width) * info->height > kMaxScanPixels) invalid("image", "ERR_IMAGE_TOO_LARGE");
-    std::optional<ScannedVin> found;
-    try {
-      found = scanVin(image->data, [&cat](const std::string& vin) { return cat.decode(vin).has_value(); });
-    } catch (const std::runtime_error&) {
-      invalid("image", "ERR_IMAGE_INVALID");
-    }
+    const auto found = scanner->scan(image->data, [&cat](const std::string& vin) { return cat.decode(vin).has_value(); });
     json::object data;
     if (found) data = {{"vin", found->vin}, {"confidence", found->confidence}};
     return Response::json(json::object{{"data", data}});
-  });
+  }, http::Access::User, http::kPictureFormBody);
   r.get("/nhtsa/decode/{serialNumber}", [&cat](Context& ctx) {
     // A serial number that is not a decodable VIN (a machine's, say) has an empty sheet.
     const auto decoded = cat.decode(ctx.param("serialNumber"));

@@ -1,15 +1,20 @@
 #include "customers/vin_scan.h"
 
+#include "core/error.h"
 #include "customers/vin.h"
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace fx::customers {
@@ -26,18 +31,45 @@ struct Grey {
   std::vector<std::uint8_t> bytes;
 };
 
-Grey toGrey(PIX* pix) {
-  PixPtr grey(pixConvertTo8(pix, 0));
-  if (!grey) throw std::runtime_error("the picture could not be converted");
-  Grey g{static_cast<int>(pixGetWidth(grey.get())), static_cast<int>(pixGetHeight(grey.get())), {}};
+Grey toGrey(PIX* grey) {
+  Grey g{static_cast<int>(pixGetWidth(grey)), static_cast<int>(pixGetHeight(grey)), {}};
   g.bytes.resize(static_cast<std::size_t>(g.width) * g.height);
-  const l_uint32* data = pixGetData(grey.get());
-  const int wpl = pixGetWpl(grey.get());
+  const l_uint32* data = pixGetData(grey);
+  const int wpl = pixGetWpl(grey);
   for (int y = 0; y < g.height; ++y) {
     const l_uint32* line = data + static_cast<std::ptrdiff_t>(y) * wpl;
     for (int x = 0; x < g.width; ++x) g.bytes[static_cast<std::size_t>(y) * g.width + x] = GET_DATA_BYTE(line, x);
   }
   return g;
+}
+
+// The picture in 8-bit grey, its longest side at most kScanSide. A JPEG is decoded straight at a half,
+// a quarter or an eighth of its size where that is still large enough; anything else is scaled after
+// decoding.
+PixPtr decodeForScan(std::string_view picture) {
+  const auto* data = reinterpret_cast<const l_uint8*>(picture.data());
+  l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, cmap = 0;
+  if (pixReadHeaderMem(data, picture.size(), &format, &w, &h, &bps, &spp, &cmap) != 0 || w <= 0 || h <= 0)
+    throw std::runtime_error("the picture could not be read");
+  PixPtr pix;
+  if (format == IFF_JFIF_JPEG) {
+    int reduction = 1;
+    while (reduction < 8 && std::max(w, h) / (reduction * 2) >= kScanSide) reduction *= 2;
+    l_int32 warnings = 0;
+    pix.reset(pixReadMemJpeg(data, picture.size(), 0, reduction, &warnings, 0));
+  } else {
+    pix.reset(pixReadMem(data, picture.size()));
+  }
+  if (!pix) throw std::runtime_error("the picture could not be read");
+  PixPtr grey(pixConvertTo8(pix.get(), 0));
+  if (!grey) throw std::runtime_error("the picture could not be converted");
+  pix.reset();
+  const int side = std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get()));
+  if (side <= kScanSide) return grey;
+  const auto factor = static_cast<float>(kScanSide) / static_cast<float>(side);
+  PixPtr scaled(pixScale(grey.get(), factor, factor));
+  if (!scaled) throw std::runtime_error("the picture could not be scaled");
+  return scaled;
 }
 
 // Characters a reader confuses with letters the VIN alphabet excludes.
@@ -69,7 +101,7 @@ std::string tessdata() {
   return {};
 }
 
-std::optional<ScannedVin> readText(PIX* pix, const KnownMaker& known) {
+std::optional<ScannedVin> readText(PIX* pix, const KnownMaker& known, ScanClock::time_point deadline) {
   tesseract::TessBaseAPI api;
   if (api.Init(tessdata().c_str(), "eng", tesseract::OEM_LSTM_ONLY) != 0) throw std::runtime_error("text recognition is unavailable");
   // The VIN alphabet only: a reading of I, O or Q comes out as the digit it stands for.
@@ -77,6 +109,14 @@ std::optional<ScannedVin> readText(PIX* pix, const KnownMaker& known) {
   api.SetVariable("debug_file", "/dev/null");
   api.SetPageSegMode(tesseract::PSM_AUTO);
   api.SetImage(pix);
+  // Recognition checks the deadline word by word. The page layout found before it cannot be stopped:
+  // the picture's size bounds it (a few seconds for a side of kScanSide full of text).
+  tesseract::ETEXT_DESC monitor;
+  monitor.end_time = deadline;
+  if (api.Recognize(&monitor) != 0) {
+    if (ScanClock::now() >= deadline) throw ScanTimeout();
+    throw std::runtime_error("text recognition failed");
+  }
   std::unique_ptr<char[]> text(api.GetUTF8Text());
   api.End();
   return text ? vinInText(text.get(), false, known) : std::nullopt;
@@ -117,11 +157,35 @@ std::optional<ScannedVin> vinInText(std::string_view text, bool fromBarcode, con
   return unchecked;
 }
 
-std::optional<ScannedVin> scanVin(std::string_view picture, const KnownMaker& known) {
-  PixPtr pix(pixReadMem(reinterpret_cast<const l_uint8*>(picture.data()), picture.size()));
-  if (!pix) throw std::runtime_error("the picture could not be read");
-  if (auto found = readBarcodes(toGrey(pix.get()))) return found;
-  return readText(pix.get(), known);
+std::optional<ScannedVin> scanVin(std::string_view picture, const KnownMaker& known, ScanClock::time_point deadline) {
+  if (ScanClock::now() >= deadline) throw ScanTimeout();  // it waited its whole time for a thread
+  const auto grey = decodeForScan(picture);
+  if (auto found = readBarcodes(toGrey(grey.get()))) return found;
+  if (ScanClock::now() >= deadline) throw ScanTimeout();
+  return readText(grey.get(), known, deadline);
+}
+
+namespace {
+std::size_t scanThreads(std::size_t asked) { return asked ? asked : std::max(1u, std::thread::hardware_concurrency() / 2); }
+}  // namespace
+
+VinScanner::VinScanner(std::size_t threads, std::chrono::milliseconds deadline)
+    : deadline_(deadline), pool_(scanThreads(threads), scanThreads(threads)) {}
+
+std::optional<ScannedVin> VinScanner::scan(std::string_view picture, const KnownMaker& known) {
+  const auto deadline = ScanClock::now() + deadline_;
+  // Shared with the job: the scan thread may still be leaving the task when the answer is taken here.
+  auto task = std::make_shared<std::packaged_task<std::optional<ScannedVin>()>>(
+      [picture, &known, deadline] { return scanVin(picture, known, deadline); });
+  auto answer = task->get_future();
+  if (!pool_.tryPost([task] { (*task)(); })) throw ApiError(ErrorType::NETWORK_ERROR, "ERR_SCAN_BUSY");
+  try {
+    return answer.get();
+  } catch (const ScanTimeout&) {
+    throw ApiError(ErrorType::NETWORK_ERROR, "ERR_SCAN_TIMEOUT");
+  } catch (const std::runtime_error&) {
+    invalid("image", "ERR_IMAGE_INVALID");
+  }
 }
 
 }  // namespace fx::customers

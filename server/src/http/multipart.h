@@ -18,6 +18,11 @@ struct MultipartLimits {
   std::size_t maxHeaderBytes = 8u << 10;  // the header lines of one part
 };
 
+// A form carrying one picture (profile picture, VIN scan), and the body limit of a route taking one:
+// the picture with room for the part headers and a few short fields.
+inline constexpr MultipartLimits kPictureForm{.maxParts = 4, .maxFileBytes = 10u << 20};
+inline constexpr std::size_t kPictureFormBody = kPictureForm.maxFileBytes + (64u << 10);
+
 struct FormPart {
   std::string name;                     // the form field
   std::optional<std::string> filename;  // set for files: the name the client gave, without folders

@@ -35,8 +35,8 @@ long long score(const Route& r, const std::vector<std::string>& segs) {
 }
 }  // namespace
 
-void Router::add(std::string method, std::string pattern, Handler h, Access access) {
-  Route r{std::move(method), pattern, splitPath(pattern), std::move(h), access};
+void Router::add(std::string method, std::string pattern, Handler h, Access access, std::size_t maxBody) {
+  Route r{std::move(method), pattern, splitPath(pattern), std::move(h), access, maxBody};
   auto sameShape = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
-// The route table: method, path pattern with {parameters}, handler, and who may call it.
+// The route table: method, path pattern with {parameters}, handler, who may call it, and how large a
+// body it reads.
 #include "http/context.h"
 
 #include <functional>
@@ -22,6 +23,8 @@ struct Route {
   std::vector<std::string> segments;
   Handler handler;
   Access access = Access::User;
+  // The body read for this route: the transport refuses a larger one (413) before reading it.
+  std::size_t maxBody = kMaxJsonBody;
 };
 
 struct Match {
@@ -32,9 +35,12 @@ struct Match {
 
 class Router {
  public:
-  void add(std::string method, std::string pattern, Handler h, Access access = Access::User);
+  // maxBody: the JSON limit unless the route takes uploads.
+  void add(std::string method, std::string pattern, Handler h, Access access = Access::User, std::size_t maxBody = kMaxJsonBody);
   void get(std::string p, Handler h, Access a = Access::User) { add("GET", std::move(p), std::move(h), a); }
-  void post(std::string p, Handler h, Access a = Access::User) { add("POST", std::move(p), std::move(h), a); }
+  void post(std::string p, Handler h, Access a = Access::User, std::size_t maxBody = kMaxJsonBody) {
+    add("POST", std::move(p), std::move(h), a, maxBody);
+  }
   void put(std::string p, Handler h, Access a = Access::User) { add("PUT", std::move(p), std::move(h), a); }
   void patch(std::string p, Handler h, Access a = Access::User) { add("PATCH", std::move(p), std::move(h), a); }
   void del(std::string p, Handler h, Access a = Access::User) { add("DELETE", std::move(p), std::move(h), a); }

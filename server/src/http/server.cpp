@@ -1,6 +1,7 @@
 #include "http/server.h"
 
 #include "core/error.h"
+#include "core/text.h"
 #include "http/envelope.h"
 
 #include <boost/asio.hpp>
@@ -60,6 +61,15 @@ struct Server::Impl {
 };
 
 namespace {
+
+// Only "chunked" is a transfer coding read here. With any other, or with several, the length of the
+// body is unknown and what follows could be taken for a new request: such a request is refused and
+// its connection closed.
+bool readableTransferEncoding(const bhttp::request<bhttp::string_body>& req) {
+  const auto n = req.count(bhttp::field::transfer_encoding);
+  if (n == 0) return true;
+  return n == 1 && lower(trim(req[bhttp::field::transfer_encoding])) == "chunked";
+}
 
 Request toRequest(const bhttp::request<bhttp::string_body>& in, const std::string& peer) {
   Request r;
@@ -122,13 +132,43 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void onHeader(beast::error_code ec, std::size_t) {
     if (ec) return onReadError(ec);
+    admission_.reset();
     const auto& req = parser_->get();
+    if (!readableTransferEncoding(req)) return refuse(ApiError(ErrorType::BAD_REQUEST, "Unsupported Transfer-Encoding"));
     if (const auto len = parser_->content_length(); len && *len > server_.options.maxBody)
       return refuse(payloadTooLarge());
+    if (parser_->is_done()) return readBody();  // no body: routed and checked with the rest
+    beginRequest();  // from here on the connection is not idle: a stop waits for it
+    // A body is coming: the route and the caller are checked on the head first (the check may need the
+    // database, so it runs on a worker), and the body is read with the route's own limit.
+    Request head;
+    try {
+      head = toRequest(req, peer_);
+    } catch (const ApiError& e) {
+      return refuse(e);
+    }
+    std::optional<std::uint64_t> length;
+    if (const auto len = parser_->content_length()) length = *len;
+    asio::post(server_.workers, [self = shared_from_this(), head = std::move(head), length] {
+      auto admission = self->server_.pipeline.admit(head, length);
+      asio::post(self->stream_.get_executor(), [self, admission = std::move(admission)]() mutable {
+        self->onAdmitted(std::move(admission));
+      });
+    });
+  }
+
+  void onAdmitted(Admission admission) {
+    if (admission.refusal) return refuse(std::move(*admission.refusal));
+    parser_->body_limit(std::min<std::uint64_t>(server_.options.maxBody, admission.maxBody));
+    admission_ = std::move(admission);
+    const auto& req = parser_->get();
     if (beast::iequals(req[bhttp::field::expect], "100-continue")) {
       auto cont = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, req.version());
       bhttp::async_write(stream_, *cont, [self = shared_from_this(), cont](beast::error_code ec, std::size_t) {
-        if (ec) return self->close();
+        if (ec) {
+          self->endRequest();
+          return self->close();
+        }
         self->readBody();
       });
       return;
@@ -143,35 +183,46 @@ class Session : public std::enable_shared_from_this<Session> {
   void onReadError(beast::error_code ec) {
     if (ec == bhttp::error::body_limit)
       return refuse(payloadTooLarge());
-    if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-        ec == asio::error::connection_reset || ec == asio::error::eof || ec == asio::error::bad_descriptor)
-      return close();
-    if (ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category())
+    if (ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category() && ec != bhttp::error::end_of_stream)
       return refuse(ApiError(ErrorType::BAD_REQUEST, "Malformed request"));
+    endRequest();
     close();
   }
 
   // Answers a request that could not be read whole, then closes the connection.
-  void refuse(const ApiError& e) {
+  void refuse(const ApiError& e) { refuse(errorResponse(e, newCorrelationId())); }
+  void refuse(Response res) {
     keepAlive_ = false;
     unread_ = true;
+    beginRequest();
+    write(std::move(res), 11);
+  }
+
+  // A request is in hand from its head (when a body follows) or its end, until its answer is written.
+  void beginRequest() {
+    if (busy_) return;
     busy_ = true;
     server_.begin();
-    write(errorResponse(e, newCorrelationId()), 11);
+  }
+  void endRequest() {
+    if (!busy_) return;
+    busy_ = false;
+    server_.end();
   }
 
   void onRead(beast::error_code ec, std::size_t) {
     if (ec) return onReadError(ec);
-    busy_ = true;
-    server_.begin();
+    beginRequest();
     auto req = parser_->release();
     keepAlive_ = req.keep_alive();
     const unsigned version = req.version();
     const bool head = req.method() == bhttp::verb::head;
-    asio::post(server_.workers, [self = shared_from_this(), req = std::move(req), version, head]() mutable {
+    asio::post(server_.workers, [self = shared_from_this(), req = std::move(req), admission = std::move(admission_), version,
+                                 head]() mutable {
       Response res;
       try {
-        res = self->server_.pipeline.handle(toRequest(req, self->peer_));
+        auto request = toRequest(req, self->peer_);
+        res = admission ? self->server_.pipeline.handle(request, std::move(*admission)) : self->server_.pipeline.handle(request);
       } catch (const ApiError& e) {
         res = errorResponse(e, newCorrelationId());
       } catch (const std::exception& e) {
@@ -195,8 +246,7 @@ class Session : public std::enable_shared_from_this<Session> {
     else out->prepare_payload();
     stream_.expires_after(server_.options.readTimeout);
     bhttp::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
-      self->busy_ = false;
-      self->server_.end();
+      self->endRequest();
       if (ec) return self->close();
       if (!out->keep_alive()) return self->unread_ ? self->lingerAndClose() : self->close();
       self->readHeader();
@@ -229,6 +279,7 @@ class Session : public std::enable_shared_from_this<Session> {
   Server::Impl& server_;
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  std::optional<Admission> admission_;  // what the head of the request being read decided
   std::string peer_;
   bool keepAlive_ = true;
   bool unread_ = false;  // a refused request's body may still be coming

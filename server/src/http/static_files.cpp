@@ -25,7 +25,8 @@ std::string mimeType(std::string_view path) {
   return "application/octet-stream";
 }
 
-StaticFiles::StaticFiles(fs::path root) : root_(fs::weakly_canonical(std::move(root))) {}
+StaticFiles::StaticFiles(fs::path root, bool strictTransport)
+    : root_(fs::weakly_canonical(std::move(root))), strictTransport_(strictTransport) {}
 
 std::optional<fs::path> StaticFiles::resolve(std::string_view urlPath) const {
   // Only plain relative names: no parent steps, no backslashes, no NUL.
@@ -68,6 +69,10 @@ std::optional<Response> StaticFiles::serve(std::string_view urlPath) const {
     r.headers["Cache-Control"] = "no-cache";
   }
   r.headers["X-Content-Type-Options"] = "nosniff";
+  r.headers["X-Frame-Options"] = "SAMEORIGIN";
+  r.headers["Referrer-Policy"] = "strict-origin-when-cross-origin";
+  // A year; not the other hosts of the domain, which this server knows nothing about.
+  if (strictTransport_) r.headers["Strict-Transport-Security"] = "max-age=31536000";
   return r;
 }
 

@@ -1,6 +1,7 @@
 // Abuse limits at the transport: oversized bodies and uploads, clients that send a byte a second, and
 // hundreds of idle connections. Each is shown to leave the server answering everybody else.
 #include "http/server.h"
+#include "support/raw_connection.h"
 #include "support/server_process.h"
 #include "support/test_server.h"
 
@@ -18,49 +19,6 @@ namespace fx::test {
 namespace {
 using namespace std::chrono_literals;
 
-// A plain TCP connection to the server, for clients no HTTP library would be.
-class RawConnection {
- public:
-  explicit RawConnection(unsigned short port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-      throw std::runtime_error("cannot connect");
-  }
-  ~RawConnection() { ::close(fd_); }
-  RawConnection(const RawConnection&) = delete;
-  RawConnection& operator=(const RawConnection&) = delete;
-
-  // False once the server has closed the connection.
-  bool send(std::string_view bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
-
-  // Waits up to `wait` for bytes or the end of the connection. Returns what arrived; `closed` tells
-  // whether the server ended the connection.
-  std::string read(std::chrono::milliseconds wait, bool& closed) {
-    std::string got;
-    closed = false;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (true) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd p{fd_, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return got;
-      char buf[4096];
-      const auto n = ::recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0) {
-        closed = true;
-        return got;
-      }
-      got.append(buf, static_cast<std::size_t>(n));
-      if (got.find("\r\n\r\n") != std::string::npos) return got;  // a whole head is enough here
-    }
-  }
-
- private:
-  int fd_;
-};
-
 // Uses the hard limit on open files for this process (the test holds hundreds of connections).
 std::size_t raiseOpenFiles() {
   rlimit r{};
@@ -69,34 +27,6 @@ std::size_t raiseOpenFiles() {
   ::setrlimit(RLIMIT_NOFILE, &r);
   return r.rlim_cur;
 }
-
-// Requests from an ordinary client while something else goes on; counts the ones not answered 200.
-class Bystander {
- public:
-  explicit Bystander(const std::string& base) : thread_([this, base] {
-    HttpClient h(base + "/api");
-    while (!stop_) {
-      try {
-        (h.get("/health").status == 200 ? answered_ : failed_)++;
-      } catch (const std::exception&) {
-        failed_++;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-  }) {}
-  ~Bystander() { finish(); }
-  // Stops and returns {answered, failed}.
-  std::pair<int, int> finish() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    return {answered_, failed_};
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::atomic<int> answered_{0}, failed_{0};
-  std::thread thread_;
-};
 
 TEST(AbuseLimits, OversizedBodiesAndUploadsAreRefusedWhileOthersAreServed) {
   TestServer s([](app::Config& c) { c.maxBodyMb = 2; });
@@ -114,8 +44,8 @@ TEST(AbuseLimits, OversizedBodiesAndUploadsAreRefusedWhileOthersAreServed) {
     EXPECT_EQ(r.json().at("message").as_string(), "ERR_PAYLOAD_TOO_LARGE");
   }
   RawConnection chunked(s.port());
-  ASSERT_TRUE(chunked.send("POST /api/views HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n" + type +
-                           "\r\n\r\n300000\r\njjjj"));  // a 3 MB chunk announced
+  ASSERT_TRUE(chunked.send("POST /api/views HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n" + type + "\r\n" +
+                           owner.auth()[0] + "\r\n\r\n300000\r\njjjj"));  // a 3 MB chunk announced
   bool closed = false;
   EXPECT_NE(chunked.read(5s, closed).find("HTTP/1.1 413"), std::string::npos);
 
