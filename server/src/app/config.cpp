@@ -1,5 +1,7 @@
 #include "app/config.h"
 
+#include "core/text.h"
+
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -7,6 +9,15 @@
 
 namespace fx::app {
 namespace {
+
+// A comma-separated list, each item trimmed, empty ones left out.
+std::vector<std::string> listOf(const std::string& v) {
+  std::vector<std::string> out;
+  std::stringstream ss(v);
+  for (std::string item; std::getline(ss, item, ',');)
+    if (const auto t = std::string(trim(item)); !t.empty()) out.push_back(t);
+  return out;
+}
 
 struct Setting {
   const char* name;  // flag name; the variable is FERROVEX_ + upper case with '_' for '-'
@@ -52,12 +63,9 @@ const std::vector<Setting>& settings() {
       {"min-client-version", "clients sending an older X-App-Version get 426",
        [](Config& c, const std::string& v) { c.minClientVersion = v; }},
       {"cors-origins", "comma-separated origins allowed with credentials (the public URL and the shell)",
-       [](Config& c, const std::string& v) {
-         c.corsOrigins.clear();
-         std::stringstream ss(v);
-         for (std::string o; std::getline(ss, o, ',');)
-           if (!o.empty()) c.corsOrigins.push_back(o);
-       }},
+       [](Config& c, const std::string& v) { c.corsOrigins = listOf(v); }},
+      {"trusted-proxies", "comma-separated addresses of load balancers whose X-Forwarded-For is believed (none)",
+       [](Config& c, const std::string& v) { c.trustedProxies = listOf(v); }},
       {"payments", "test (offline) or stripe", [](Config& c, const std::string& v) { c.payments = v; }},
       {"rate-limits", "on or off (on)", [](Config& c, const std::string& v) { c.rateLimits = toBool("rate-limits", v); }},
       {"demo", "create a demo workspace on an empty database (off)", [](Config& c, const std::string& v) { c.demo = toBool("demo", v); }},

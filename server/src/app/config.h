@@ -28,7 +28,8 @@ struct Config {
   std::size_t maxBodyMb = 32;
   int readTimeoutSeconds = 30;
   int scanWorkers = 0;                  // VIN picture scans at once; 0: half the cores
-  int scanSeconds = 15;                 // the deadline of one scan
+  int scanSeconds = 15;
+  std::vector<std::string> trustedProxies;  // addresses of load balancers whose X-Forwarded-For is believed                 // the deadline of one scan
   std::string passwordCost = "interactive";  // interactive, or min (tests only)
   std::string logLevel = "info";
 

@@ -33,6 +33,7 @@ App::App(Config config) : config_(std::move(config)) {
   so.workers = config_.workers;
   so.maxBody = config_.maxBodyMb << 20;
   so.readTimeout = std::chrono::seconds(config_.readTimeoutSeconds);
+  so.trustedProxies.insert(config_.trustedProxies.begin(), config_.trustedProxies.end());
   server_ = std::make_unique<http::Server>(*pipeline_, so);
 }
 

@@ -1,5 +1,6 @@
 #include "http/message.h"
 
+#include "core/text.h"
 #include "core/validation.h"
 
 #include <boost/json.hpp>
@@ -13,6 +14,21 @@ bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) con
   const auto n = std::min(a.size(), b.size());
   const int c = strncasecmp(a.data(), b.data(), n);
   return c < 0 || (c == 0 && a.size() < b.size());
+}
+
+std::string Request::clientAddress(const std::set<std::string, std::less<>>& trustedProxies) const {
+  if (!trustedProxies.contains(peer)) return peer;
+  const auto forwarded = header("X-Forwarded-For");
+  if (!forwarded) return peer;
+  std::string_view rest = *forwarded;
+  while (!rest.empty()) {
+    const auto comma = rest.rfind(',');
+    const auto hop = trim(comma == std::string_view::npos ? rest : rest.substr(comma + 1));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
+    if (hop.empty()) continue;
+    if (!trustedProxies.contains(hop)) return std::string(hop);
+  }
+  return peer;
 }
 
 std::optional<std::string> Request::header(std::string_view name) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ struct Request {
   std::string peer;  // remote address
 
   std::optional<std::string> header(std::string_view name) const;
+  // The caller's address: the peer, or, when the peer is one of `trustedProxies`, the last address
+  // of X-Forwarded-For that is not one of them (each proxy appends the address it heard from).
+  std::string clientAddress(const std::set<std::string, std::less<>>& trustedProxies) const;
   // Sets target, path and query from a target as received; false when it is not a path with an
   // optional query (origin form).
   bool setTarget(std::string_view received);

@@ -71,13 +71,15 @@ bool readableTransferEncoding(const bhttp::request<bhttp::string_body>& req) {
   return n == 1 && lower(trim(req[bhttp::field::transfer_encoding])) == "chunked";
 }
 
-Request toRequest(const bhttp::request<bhttp::string_body>& in, const std::string& peer) {
+Request toRequest(const bhttp::request<bhttp::string_body>& in, const std::string& peer,
+                  const std::set<std::string, std::less<>>& trustedProxies) {
   Request r;
   r.method = std::string(in.method_string());
   if (!r.setTarget(in.target())) throw ApiError(ErrorType::BAD_REQUEST, "Malformed request target");
   for (const auto& f : in) r.headers[std::string(f.name_string())] = std::string(f.value());
   r.body = in.body();
   r.peer = peer;
+  r.peer = r.clientAddress(trustedProxies);
   return r;
 }
 
@@ -143,7 +145,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // database, so it runs on a worker), and the body is read with the route's own limit.
     Request head;
     try {
-      head = toRequest(req, peer_);
+      head = toRequest(req, peer_, server_.options.trustedProxies);
     } catch (const ApiError& e) {
       return refuse(e);
     }
@@ -221,7 +223,7 @@ class Session : public std::enable_shared_from_this<Session> {
                                  head]() mutable {
       Response res;
       try {
-        auto request = toRequest(req, self->peer_);
+        auto request = toRequest(req, self->peer_, self->server_.options.trustedProxies);
         res = admission ? self->server_.pipeline.handle(request, std::move(*admission)) : self->server_.pipeline.handle(request);
       } catch (const ApiError& e) {
         res = errorResponse(e, newCorrelationId());

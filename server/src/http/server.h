@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace fx::http {
@@ -22,6 +23,8 @@ struct ServerOptions {
   // Open connections before a new one closes the one that has waited longest for a request. 0: the
   // open-file limit less room for the database and files.
   std::size_t maxConnections = 0;
+  // Load balancers whose X-Forwarded-For is believed (the limits count per caller address).
+  std::set<std::string, std::less<>> trustedProxies;
 };
 
 class Server {
