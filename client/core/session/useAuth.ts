@@ -26,6 +26,11 @@ export function readSavedSession(): SessionPayload | null {
   }
 }
 
+/** Whether a failure is the server's answer that the token or the session is no longer valid. */
+export function endsSession(error: unknown): boolean {
+  return error instanceof FerrovexError && error.statusCode === 401;
+}
+
 /** The signed-in session: sign-in, validation at start and on return, sign-out. */
 export const useAuth = defineStore('auth', () => {
   const session = ref<SessionPayload | null>(null);
@@ -92,7 +97,10 @@ export const useAuth = defineStore('auth', () => {
           await validateSession();
           session.value = saved;
           return true;
-        } catch {
+        } catch (error) {
+          // Only the server's word that the token or session is invalid ends the session; a request that
+          // failed or was aborted keeps the tokens, and the caller shows its error or offline state.
+          if (!endsSession(error)) throw error;
           await logout();
           return false;
         } finally {
