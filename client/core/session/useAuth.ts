@@ -7,6 +7,7 @@ import { requestSignIn, requestSignOut, validateSession, type SignInAnswer } fro
 import { useBrands } from '../stores/brands';
 import { currentPath, navigate } from '../router/navigate';
 import { reportError } from './reportError';
+import { managesWorkspace as rolesManage } from './roleRank';
 import { forgetLookups } from '../lists/chipLookups';
 import { useViews } from '../views/useViews';
 
@@ -37,6 +38,8 @@ export const useAuth = defineStore('auth', () => {
   const loading = ref(false);
   const isAuthenticated = computed(() => session.value !== null);
   const isBetaAccount = computed(() => session.value?.account?.isBetaAccount === true);
+  /** May change the workspace-wide settings (the server answers 403 to the others). */
+  const managesWorkspace = computed(() => rolesManage(session.value?.user?.permissionFlags));
   let check: Promise<boolean> | null = null;
 
   async function logout(): Promise<void> {
@@ -124,5 +127,5 @@ export const useAuth = defineStore('auth', () => {
     session.value = { user: {}, account: {} };
   }
 
-  return { session, loading, isAuthenticated, isBetaAccount, signIn, checkAuthState, logout, openLinkSession, updateUser };
+  return { session, loading, isAuthenticated, isBetaAccount, managesWorkspace, signIn, checkAuthState, logout, openLinkSession, updateUser };
 });
