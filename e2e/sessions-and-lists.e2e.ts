@@ -61,8 +61,8 @@ describe('sessions', () => {
     await call(env.server, 'POST', '/auth/logout', undefined, token!);
 
     await page.getByTestId('settings-menu').getByRole('link', { name: 'Users' }).click();
-    await page.getByText('Session expired', { exact: true }).waitFor();
     await page.waitForURL('**/signin');
+    await page.getByText('Session expired', { exact: true }).waitFor();
     expect(await page.getByText('Unauthorized').count()).toBe(0);
   });
 });

@@ -171,6 +171,7 @@ describe('logout after session expiry', () => {
     expect(logout).not.toHaveBeenCalled();
     vi.advanceTimersByTime(300);
     expect(logout).toHaveBeenCalledOnce();
+    expect(notifications.map((n) => n.title)).toEqual(['Session expired']);
 
     window.history.pushState({}, '', '/invoices/0190a0b2-1111-7000-8000-000000000001/view');
     scheduleSessionLogout();
