@@ -1,5 +1,5 @@
 import { createRouter, createWebHistory, type Router } from 'vue-router';
-import { buildRoutes, isPublicPath } from './routes';
+import { FROM_SIGN_IN_PATHS, buildRoutes, isPublicPath } from './routes';
 import { bindRouter } from './navigate';
 import { rememberRedirect } from './accessCheck';
 import { useAuth } from '../session/useAuth';
@@ -14,8 +14,9 @@ export function createAppRouter(): Router {
   });
   // Once started, a page that needs a session is never drawn without one (Back after signing out,
   // a link followed later): it goes to the sign-in screen. Before that, the boot checks the session.
-  router.beforeEach((to) => {
+  router.beforeEach((to, from) => {
     if (!useAppState().ready || isPublicPath(to.path) || useAuth().isAuthenticated) return true;
+    if (FROM_SIGN_IN_PATHS.includes(to.path) && isPublicPath(from.path)) return true;
     rememberRedirect(to.fullPath);
     return '/signin';
   });
