@@ -91,7 +91,7 @@ describe('customers and their vehicles', () => {
     expect((await listed.innerText()).split(/\s*\t\s*|\n/).filter(Boolean)).toEqual(['Garage Tremblay', 'Marie Tremblay', '(418) 555-0199', 'Individuel']);
 
     await page.getByTestId('global-search').fill('tremblay');
-    const found = page.getByTestId('search-results').getByRole('link', { name: 'Marie Tremblay' });
+    const found = page.getByTestId('search-results').getByRole('option', { name: 'Garage Tremblay' });
     await found.click();
     await page.waitForURL(`**/customers/${uuid}`);
     await page.getByRole('heading', { name: 'Garage Tremblay' }).waitFor();

@@ -60,3 +60,39 @@ describe('the team', () => {
     expect(luc).toMatchObject({ username: 'lgagnon', fullname: 'Luc Gagnon', email, permissionFlags: 'ADMINISTRATOR' });
   });
 });
+
+describe('drawers with the keyboard and on a phone', () => {
+  it('the drawer takes the focus, keeps Tab inside, closes with Escape and gives the focus back', async () => {
+    const page = await englishPage();
+    await page.goto(`${env.server.url}/settings/users`);
+    await page.getByTestId('user-list').getByRole('cell', { name: owner.fullname }).waitFor();
+    const add = page.getByRole('button', { name: 'Add a user' });
+    await add.focus();
+    await page.keyboard.press('Enter');
+    const drawer = page.getByTestId('drawer');
+    await drawer.getByRole('heading', { name: 'Add a user' }).waitFor();
+    await page.waitForFunction(() => document.querySelector('[data-testid="drawer"]')?.contains(document.activeElement));
+    for (let i = 0; i < 15; i++) await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.querySelector('[data-testid="drawer"]')?.contains(document.activeElement))).toBe(true);
+    await page.keyboard.press('Escape');
+    await drawer.waitFor({ state: 'detached' });
+    expect(await add.evaluate((el) => el === document.activeElement)).toBe(true);
+  });
+
+  it('the profile password opens its editor with Enter, and a drawer fits a phone screen', async () => {
+    const page = await englishPage();
+    await page.setViewportSize({ width: 390, height: 800 });
+    await page.goto(`${env.server.url}/settings/users`);
+    await page.getByTestId('user-list').getByText(owner.fullname).click();
+    await page.locator('#profile-password').focus();
+    await page.keyboard.press('Enter');
+    const drawer = page.getByTestId('drawer');
+    await drawer.waitFor();
+    await page.waitForTimeout(600); // the drawer slides in
+    const box = (await drawer.boundingBox())!;
+    expect(box.x).toBeGreaterThanOrEqual(0);
+    expect(box.x + box.width).toBeLessThanOrEqual(390);
+    expect(await drawer.evaluate((el) => el.scrollWidth <= el.clientWidth)).toBe(true);
+  });
+});
+

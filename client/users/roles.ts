@@ -1,6 +1,7 @@
 // Who may do what to which user, as the views show it. The server applies the same rules and refuses
 // anything beyond them; these only keep the views from offering what it would refuse.
 import type { PermissionFlags } from '../core/domain/enums';
+import { ADMINISTRATOR_RANK, roleRank } from '../core/session/roleRank';
 
 /** The roles the views offer, lowest first (labels `label.` + role). */
 export const OFFERED_ROLES = ['EMPLOYEE', 'ADMINISTRATOR', 'FULL_ADMIN'] as const satisfies readonly PermissionFlags[];
@@ -10,8 +11,8 @@ export interface RoleHolder {
   permissionFlags?: string | null;
 }
 
-const RANK: Record<string, number> = { EMPLOYEE: 1, ADMINISTRATOR: 2, FULL_ADMIN: 3 };
-const rank = (role: unknown): number => (typeof role === 'string' ? (RANK[role] ?? 0) : 0);
+const rank = roleRank;
+const RANK = { ADMINISTRATOR: ADMINISTRATOR_RANK };
 
 const isSelf = (viewer: RoleHolder, shown: RoleHolder): boolean => !!viewer.uuid && viewer.uuid === shown.uuid;
 

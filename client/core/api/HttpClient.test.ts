@@ -52,6 +52,20 @@ describe('token renewal', () => {
     expect(storage.data).toEqual({});
   });
 
+  it.each([
+    ['the network fails', () => Promise.reject(new TypeError('Failed to fetch'))],
+    ['the server fails on its side', () => json(503, { message: 'down', type: 'INTERNAL', source: 'INTERNAL' })],
+  ])('keeps the session and its tokens when the renewal gets no answer about them (%s)', async (_case, renewal) => {
+    const { sdk, hooks, storage } = makeSdk((req) => (req.url.endsWith('/refresh-token') ? renewal() : json(401, { message: 'expired' })), {
+      accessToken: fresh,
+      refreshToken: 'r1',
+    });
+    const error = await sdk.request('GET', '/items').catch((e) => e);
+    expect(error).toMatchObject({ type: 'NETWORK_ERROR' });
+    expect(hooks.onSessionExpired).not.toHaveBeenCalled();
+    expect(storage.data).toEqual({ accessToken: fresh, refreshToken: 'r1' });
+  });
+
   it('renews a token that expires within 30 seconds before sending the request', async () => {
     const { sdk, seen } = makeSdk(
       (req) => (req.url.endsWith('/refresh-token') ? json(200, { accessToken: renewed, refreshToken: 'r2' }) : json(200, {})),

@@ -94,7 +94,7 @@ export class HttpClient {
         return this.send<T>(method, path, body, options, false);
       }
       cfg.onSessionExpired?.();
-      throw new FerrovexError('Session expired', 'UNAUTHORIZED', 'CLIENT', { reason: 'session_expired' });
+      throw new FerrovexError('Session expired', 'UNAUTHORIZED', 'CLIENT', { reason: 'session_expired' }, { code: 'AUTH_SESSION_EXPIRED' });
     }
 
     if (!res.ok) {

@@ -114,26 +114,24 @@ export class TokenManager {
       this.endSession();
       return false;
     }
-    try {
-      const doFetch = this.options.fetchImpl ?? fetch;
-      const res = await doFetch(`${this.options.baseUrl}/auth/refresh-token`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ refreshToken }),
-        credentials: 'include',
-        mode: 'cors',
-      });
-      const body = res.ok ? await res.json() : null;
-      if (!body?.accessToken || !body?.refreshToken) {
-        this.endSession();
-        return false;
-      }
-      this.setTokens({ accessToken: body.accessToken, refreshToken: body.refreshToken });
-      return true;
-    } catch {
+    // A renewal that never got its answer (offline, aborted) or met a failure on the server's side says
+    // nothing about the session: it fails and the tokens stay. Only a refusal of the token ends the session.
+    const doFetch = this.options.fetchImpl ?? fetch;
+    const res = await doFetch(`${this.options.baseUrl}/auth/refresh-token`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ refreshToken }),
+      credentials: 'include',
+      mode: 'cors',
+    });
+    if (res.status >= 500) throw new Error(`Token renewal failed on the server (${res.status})`);
+    const body = res.ok ? await res.json().catch(() => null) : null;
+    if (!body?.accessToken || !body?.refreshToken) {
       this.endSession();
       return false;
     }
+    this.setTokens({ accessToken: body.accessToken, refreshToken: body.refreshToken });
+    return true;
   }
 
   private endSession(): void {

@@ -6,6 +6,8 @@ import { useLoadingStore } from '../stores/loading';
 import { toast } from '../notifications/toast';
 import { t } from '../i18n/i18n';
 import { copyText } from '../forms/copyText';
+import { formatDateTime } from '../i18n/dates';
+import { useAccountPreferences } from '../i18n/accountPreferences';
 
 export interface ApiOptions extends FetchOptions {
   /** Show a notification for ordinary failures too (failures on the server's side always show one). */
@@ -14,9 +16,10 @@ export interface ApiOptions extends FetchOptions {
   silent?: boolean;
 }
 
+/** The moment of a failure as every other date shows: in the workspace's zone and formats. */
 function formatLocalDateTime(iso: string): string {
   const date = new Date(iso);
-  return Number.isNaN(date.getTime()) ? iso : date.toLocaleString();
+  return Number.isNaN(date.getTime()) ? iso : formatDateTime(date, useAccountPreferences().preferences.dateTime);
 }
 
 /** The notification for failures on the server's side, with its code to copy for support. */

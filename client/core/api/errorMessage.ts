@@ -13,6 +13,7 @@ export function resolveErrorMessage(error: ErrorLike): string {
   const candidates = [
     message.startsWith('ERR_') ? `error.${message}` : null,
     `error.${message || error.code || type}`,
+    error.code ? `error.${error.code}` : null,
     `error.${type}`,
     `error.type.${type}`,
   ];

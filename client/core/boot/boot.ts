@@ -10,6 +10,12 @@ import { registerOfflineWorker } from '../offline/registerOfflineWorker';
 import { scheduleUpdateChecks } from '../updates/updates';
 import { cleanToken } from './cleanToken';
 import { sdkConfig } from './sdkConfig';
+import { FerrovexError } from '../api/FerrovexError';
+import { t } from '../i18n/i18n';
+
+/** The server could not be reached (offline, aborted): nothing was said about the session. */
+const isUnreachable = (error: unknown) =>
+  (error instanceof FerrovexError && error.type === 'NETWORK_ERROR') || (error instanceof DOMException && error.name === 'AbortError');
 
 export const MIN_LOADING_MS = 300;
 
@@ -49,7 +55,7 @@ export async function boot(): Promise<void> {
     if (elapsed < MIN_LOADING_MS) await sleep(MIN_LOADING_MS - elapsed);
     app.ready = true;
   } catch (error) {
-    app.error = 'Failed to initialize application';
+    app.error = isUnreachable(error) ? t('app.offline') : 'Failed to initialize application';
     reportError(error, 'boot');
   }
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defineComponent, h, nextTick, ref } from 'vue';
+import { defineComponent, h, nextTick, ref, type Component } from 'vue';
 import { createPinia, setActivePinia } from 'pinia';
 import { mountWithPlugins, startTranslations } from '../testing';
 import AppDialog from './AppDialog.vue';
@@ -56,8 +56,43 @@ describe('dialogs', () => {
     expect(visible.value).toBe(false);
     visible.value = true;
     await nextTick();
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
     expect(visible.value).toBe(false);
+  });
+});
+
+describe('the keyboard in drawers and dialogs', () => {
+  const press = (key: string, shiftKey = false) => document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true }));
+
+  it.each([
+    ['a dialog', AppDialog as Component],
+    ['a drawer', AppDrawer as Component],
+  ])('%s takes the focus, keeps Tab inside, closes with Escape and gives the focus back', async (_name, Panel) => {
+    const visible = ref(false);
+    mountWithPlugins(
+      defineComponent({
+        setup: () => () => [
+          h('button', { id: 'opener', onClick: () => (visible.value = true) }, 'Open'),
+          h(Panel, { visible: visible.value, 'onUpdate:visible': (v: boolean) => (visible.value = v), title: 'Edit' }, () => [h('input', { id: 'first' }), h('button', { id: 'last' }, 'Go')]),
+        ],
+      }),
+    );
+    const opener = $<HTMLButtonElement>('#opener')!;
+    opener.focus();
+    opener.click();
+    await nextTick();
+    await nextTick();
+    expect(document.activeElement?.id).toBe('first');
+    $<HTMLElement>('#last')!.focus();
+    press('Tab');
+    expect((document.activeElement as HTMLElement).dataset.close).toBe('true');
+    press('Tab', true);
+    expect(document.activeElement?.id).toBe('last');
+    press('Escape');
+    expect(visible.value).toBe(false);
+    await nextTick();
+    await nextTick();
+    expect(document.activeElement).toBe(opener);
   });
 });
 

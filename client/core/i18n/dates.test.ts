@@ -26,4 +26,30 @@ describe('date helpers', () => {
     expect(options.find((o) => o.value === 'America/New_York')?.label).toBe('(GMT-05:00) America/New York');
     expect(options.map((o) => o.label)).toEqual([...options.map((o) => o.label)].sort());
   });
+
+  it.each([
+    ['Kolkata', 'Asia/Kolkata', '(GMT+05:30) Asia/Kolkata'],
+    ['Kyiv', 'Europe/Kyiv', '(GMT+02:00) Europe/Kyiv'],
+    ['UTC', 'UTC', '(GMT+00:00) UTC'],
+    ['Ho Chi Minh', 'Asia/Ho_Chi_Minh', '(GMT+07:00) Asia/Ho Chi Minh'],
+  ])('finds "%s" in the zone list, under its current name', (typed, value, label) => {
+    const options = timeZoneOptions(new Date('2026-01-15T00:00:00Z'));
+    expect(options.filter((o) => o.label.includes(typed))).toContainEqual({ value, label });
+    expect(options.some((o) => /Calcutta|Kiev|Saigon/.test(o.value))).toBe(false);
+  });
+
+  // One instant in every zone and format a workspace can choose: what each screen shows.
+  it.each([
+    ['2026-01-15T23:30:00Z', 'America/Toronto', 'MM/DD/YYYY', 'hh:mm A', '01/15/2026 06:30 PM'],
+    ['2026-01-15T23:30:00Z', 'Europe/Paris', 'DD/MM/YYYY', 'HH:mm', '16/01/2026 00:30'],
+    ['2026-07-15T23:30:00Z', 'Europe/Paris', 'DD/MM/YYYY', 'HH:mm', '16/07/2026 01:30'],
+    ['2026-01-15T23:30:00Z', 'Asia/Kolkata', 'YYYY-MM-DD', 'HH:mm', '2026-01-16 05:00'],
+    ['2026-01-15T23:30:00Z', 'Asia/Calcutta', 'YYYY-MM-DD', 'HH:mm', '2026-01-16 05:00'],
+    ['2026-01-15T23:30:00Z', 'Europe/Kyiv', 'DD/MM/YYYY', 'HH:mm', '16/01/2026 01:30'],
+    ['2026-01-15T23:30:00Z', 'UTC', 'YYYY-MM-DD', 'hh:mm A', '2026-01-15 11:30 PM'],
+    ['2026-03-08T07:30:00Z', 'America/Vancouver', 'YYYY-MM-DD', 'HH:mm', '2026-03-07 23:30'],
+    ['2026-03-08T10:30:00Z', 'America/Vancouver', 'YYYY-MM-DD', 'HH:mm', '2026-03-08 03:30'],
+  ])('shows %s in %s (%s %s) as %s', (instant, timezone, dateFormat, timeFormat, shown) =>
+    expect(formatDateTime(instant, { dateFormat, timeFormat, timezone })).toBe(shown),
+  );
 });

@@ -65,8 +65,33 @@ export const timeZoneOption = (value: string, at: Date = new Date()): TimeZoneOp
   label: `(${gmtOffset(value, at)}) ${value.replace(/_/g, ' ')}`,
 });
 
-/** Every time zone the platform knows, labelled "(GMT±hh:mm) Name" and sorted by label. */
+/**
+ * The names the platform's list may still give in their old spelling, and the name people know today
+ * (the time-zone database renamed them; both name the same zone).
+ */
+export const RENAMED_ZONES: Readonly<Record<string, string>> = {
+  'Asia/Calcutta': 'Asia/Kolkata',
+  'Europe/Kiev': 'Europe/Kyiv',
+  'Asia/Saigon': 'Asia/Ho_Chi_Minh',
+  'Asia/Katmandu': 'Asia/Kathmandu',
+  'Asia/Rangoon': 'Asia/Yangon',
+  'Atlantic/Faeroe': 'Atlantic/Faroe',
+  'America/Godthab': 'America/Nuuk',
+  'Pacific/Enderbury': 'Pacific/Kanton',
+  'Pacific/Truk': 'Pacific/Chuuk',
+  'Pacific/Ponape': 'Pacific/Pohnpei',
+  'America/Buenos_Aires': 'America/Argentina/Buenos_Aires',
+  'America/Catamarca': 'America/Argentina/Catamarca',
+  'America/Cordoba': 'America/Argentina/Cordoba',
+  'America/Jujuy': 'America/Argentina/Jujuy',
+  'America/Mendoza': 'America/Argentina/Mendoza',
+  'America/Indianapolis': 'America/Indiana/Indianapolis',
+  'America/Louisville': 'America/Kentucky/Louisville',
+};
+
+/** Every time zone the platform knows under its current name, and UTC, labelled "(GMT±hh:mm) Name" and sorted by label. */
 export function timeZoneOptions(at: Date = new Date()): TimeZoneOption[] {
-  const zones: string[] = typeof Intl.supportedValuesOf === 'function' ? Intl.supportedValuesOf('timeZone') : [deviceTimeZone()];
-  return zones.map((value) => timeZoneOption(value, at)).sort((a, b) => (a.label < b.label ? -1 : a.label > b.label ? 1 : 0));
+  const known: string[] = typeof Intl.supportedValuesOf === 'function' ? Intl.supportedValuesOf('timeZone') : [deviceTimeZone()];
+  const zones = new Set(['UTC', ...known.map((zone) => RENAMED_ZONES[zone] ?? zone)]);
+  return [...zones].map((value) => timeZoneOption(value, at)).sort((a, b) => (a.label < b.label ? -1 : a.label > b.label ? 1 : 0));
 }

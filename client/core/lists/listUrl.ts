@@ -20,6 +20,13 @@ export function queryParams(query: LocationQuery): Record<string, string> {
 export const queryKey = (query: LocationQuery | Record<string, unknown>): string =>
   JSON.stringify(Object.keys(query).sort().map((k) => [k, query[k]]));
 
+/** Parameters that carry the page shown and its size (the paged list keeps them). */
+export const PAGING_PARAMS = ['page', 'limit'];
+
+/** queryKey without the paging: what the sort, columns and filters are read from. */
+export const stateKey = (query: LocationQuery): string =>
+  queryKey(Object.fromEntries(Object.entries(query).filter(([k]) => !PAGING_PARAMS.includes(k))));
+
 export function parseJson(text: string | undefined): unknown {
   if (text === undefined) return undefined;
   try {

@@ -10,7 +10,7 @@ import type { FilterCondition } from '../api/listQuery';
 import type { FilterStore } from './filterStore';
 import { useDisplayPreferences, type DisplayMode, type DisplayState } from './displayPreferences';
 import { ARCHIVED_FIELD, NO_GROUPING, type ColumnDef, type SortConfig, type UrlParamMapping } from './listTypes';
-import { DISPLAY_PARAMS, conditionsFromFiltersParam, filtersMap, isPlainObject, paramValue, parseJson, queryKey, queryParams } from './listUrl';
+import { DISPLAY_PARAMS, conditionsFromFiltersParam, stateKey, filtersMap, isPlainObject, paramValue, parseJson, queryKey, queryParams } from './listUrl';
 
 export interface ListPageOptions {
   pageKey: string;
@@ -120,7 +120,7 @@ export function useListPage(options: ListPageOptions) {
 
   // 4. Reading the URL.
   function readUrl(query: LocationQuery): void {
-    lastQuery = queryKey(query);
+    lastQuery = stateKey(query);
     const params = queryParams(query);
     if (DISPLAY_PARAMS.some((p) => p in params)) {
       if (params.sort && isOneOf(SortOrder, params.order)) sortConfig.value = { field: params.sort, order: params.order };
@@ -161,7 +161,7 @@ export function useListPage(options: ListPageOptions) {
     // Filters changed since they came from the URL: its filters parameter no longer says what is shown.
     if (urlFilters === null) delete next.filters;
     if (queryKey(next) === queryKey(route.query)) return;
-    lastQuery = queryKey(next);
+    lastQuery = stateKey(next);
     void router.replace({ path: route.path, query: next, hash: route.hash });
   }
 
@@ -192,7 +192,7 @@ export function useListPage(options: ListPageOptions) {
     const stopRoute = watch(
       () => router.currentRoute.value,
       (now) => {
-        if (now.path === pagePath && queryKey(now.query) !== lastQuery) readUrl(now.query);
+        if (now.path === pagePath && stateKey(now.query) !== lastQuery) readUrl(now.query);
       },
     );
     return () => {

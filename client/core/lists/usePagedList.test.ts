@@ -70,15 +70,39 @@ describe('paged list', () => {
     expect(queries.at(-1)).toMatchObject({ page: 2, sort: 'name', order: 'desc' });
   });
 
-  it('tells a failure once and keeps the rows it had', async () => {
+  it('tells a failure in place of the rows, keeps the rows it had, and clears it when a retry succeeds', async () => {
     let fail = false;
     const { list } = await listPage('/things', async () => {
-      if (fail) throw new FerrovexError('ERR_SOMETHING', 'INTERNAL', 'INTERNAL');
+      if (fail) throw new FerrovexError('Network error: Failed to fetch', 'NETWORK_ERROR', 'NETWORK');
       return rowsOf(2);
     });
     fail = true;
     await list.load(2);
-    expect([list.rows.value.length, list.loading.value, list.loaded.value, notifications.length]).toEqual([2, false, true, 1]);
+    expect([list.rows.value.length, list.loading.value, list.loaded.value, list.error.value]).toEqual([2, false, true, expect.any(String)]);
+    fail = false;
+    await list.load();
+    expect(list.error.value).toBeNull();
+  });
+
+  it('takes its page and size from the address, keeps them there, and sends one request to start', async () => {
+    const { queries, list } = await listPage('/things?page=2&limit=50', async (q) => rowsOf(3, q.page));
+    expect(queries).toEqual([expect.objectContaining({ page: 2, limit: 50 })]);
+    await list.setSize(100);
+    await flushPromises();
+    expect(queries.at(-1)).toMatchObject({ page: 1, limit: 100 });
+    expect(app!.router.currentRoute.value.query).toEqual({ limit: '100' });
+    await list.load(2);
+    await flushPromises();
+    expect(app!.router.currentRoute.value.query).toEqual({ page: '2', limit: '100' });
+  });
+
+  it.each([
+    ['page=0&limit=7', 1, 30],
+    ['page=abc&limit=10', 1, 10],
+    ['page=3', 3, 30],
+  ])('reads %s from the address as page %i of %i', async (params, page, limit) => {
+    const { queries } = await listPage(`/things?${params}`, async (q) => rowsOf(3, q.page));
+    expect(queries[0]).toMatchObject({ page, limit });
   });
 
   it('drops an answer a later request overtook', async () => {

@@ -5,25 +5,33 @@ import { currentPath, navigate } from './navigate';
 
 export const REDIRECT_KEY = 'redirectAfterLogin';
 
-/** Lets the current path through, or sends a visitor without a session to the sign-in screen. */
+/**
+ * Lets the current path through, or sends a visitor without a session to the sign-in screen. A session
+ * check that could not reach the server fails (the boot shows it) and keeps the session.
+ */
 export async function accessCheck(): Promise<boolean> {
-  try {
-    const path = currentPath();
-    if (isPublicPath(path)) return true;
-    const auth = useAuth();
-    const brands = useBrands();
-    if (auth.isAuthenticated) {
-      void brands.refreshBrand();
-      return true;
-    }
-    const [valid] = await Promise.all([auth.checkAuthState(), brands.refreshBrand()]);
-    if (valid) return true;
-    if (!path.includes('/signin')) sessionStorage.setItem(REDIRECT_KEY, path);
-    await navigate('/signin');
-    return false;
-  } catch {
-    return false;
+  const path = currentPath();
+  if (isPublicPath(path)) return true;
+  const auth = useAuth();
+  const brands = useBrands();
+  if (auth.isAuthenticated) {
+    void brands.refreshBrand().catch(() => undefined);
+    return true;
   }
+  const [valid] = await Promise.all([auth.checkAuthState(), brands.refreshBrand().catch(() => undefined)]);
+  if (valid) return true;
+  await toSignIn(path);
+  return false;
+}
+
+/** Sends the visitor to the sign-in screen, to come back to path once signed in. */
+export async function toSignIn(path: string): Promise<void> {
+  rememberRedirect(path);
+  await navigate('/signin');
+}
+
+export function rememberRedirect(path: string): void {
+  if (!path.includes('/signin')) sessionStorage.setItem(REDIRECT_KEY, path);
 }
 
 /** Where a successful sign-in goes: the stored path, once, else home. */

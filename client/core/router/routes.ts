@@ -10,6 +10,8 @@ export const NotFound: LazyView = () => import('../frame/NotFound.vue');
 /** Paths that need no session: a path is public when it contains one of these. */
 export const PUBLIC_FRAGMENTS = ['/print', '/view', '/book', '/verify-email', '/signup', '/signin'];
 export const isPublicPath = (path: string): boolean => PUBLIC_FRAGMENTS.some((f) => path.includes(f));
+/** Screens a visitor without a session reaches from the sign-in screen only (a direct visit goes to sign-in). */
+export const FROM_SIGN_IN_PATHS = ['/lost-password'];
 export const isPrintPath = (path: string): boolean => path.includes('/print');
 
 interface Entry {

@@ -115,6 +115,25 @@ describe('session', () => {
     expect([auth.isAuthenticated, auth.isBetaAccount]).toEqual([true, true]);
   });
 
+  it.each([
+    ['the server refuses the token', () => json(401, { message: 'ERR_AUTH_INVALID_TOKEN', type: 'UNAUTHORIZED', source: 'INTERNAL' }), 'signed out'],
+    ['the server cannot be reached', () => Promise.reject(new TypeError('Failed to fetch')), 'kept'],
+    ['the request is aborted (a reload)', () => Promise.reject(new DOMException('aborted', 'AbortError')), 'kept'],
+    ['the server fails on its side', () => json(500, { message: 'boom', type: 'INTERNAL', source: 'INTERNAL' }), 'kept'],
+  ])('at start, when %s, the saved session is %s', async (_case, answer, outcome) => {
+    const saved = JSON.stringify({ user: { uuid: 'u1' }, account: {} });
+    localStorage.setItem(USER_KEY, saved);
+    start(answer, { accessToken: tokenExpiringIn(900), refreshToken: 'r' });
+    const auth = useAuth();
+    const result = await auth.checkAuthState().catch(() => 'failed');
+    const tokens = (await getSDK()).tokenManager;
+    if (outcome === 'signed out') {
+      expect([result, localStorage.getItem(USER_KEY), tokens.getRefreshToken()]).toEqual([false, null, null]);
+    } else {
+      expect([result, localStorage.getItem(USER_KEY), tokens.getRefreshToken()]).toEqual(['failed', saved, 'r']);
+    }
+  });
+
   it('signs in, keeps the payload and forgets it on logout', async () => {
     const seen = start((req) =>
       req.url === '/api/auth'
@@ -152,6 +171,7 @@ describe('logout after session expiry', () => {
     expect(logout).not.toHaveBeenCalled();
     vi.advanceTimersByTime(300);
     expect(logout).toHaveBeenCalledOnce();
+    expect(notifications.map((n) => n.title)).toEqual(['Session expired']);
 
     window.history.pushState({}, '', '/invoices/0190a0b2-1111-7000-8000-000000000001/view');
     scheduleSessionLogout();

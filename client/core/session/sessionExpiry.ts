@@ -1,4 +1,6 @@
 import { useAuth } from './useAuth';
+import { toast } from '../notifications/toast';
+import { t } from '../i18n/i18n';
 
 const LOGOUT_DELAY_MS = 1000;
 let pending: ReturnType<typeof setTimeout> | null = null;
@@ -11,6 +13,8 @@ export function scheduleSessionLogout(): void {
   pending = setTimeout(async () => {
     pending = null;
     try {
+      // Said on the sign-in screen, where the person lands: why they have to sign in again.
+      toast({ type: 'warning', title: t('error.AUTH_SESSION_EXPIRED'), message: t('error.ERR_AUTH_TOKEN_EXPIRED') });
       await useAuth().logout();
     } catch {
       window.location.replace('/#/signin');

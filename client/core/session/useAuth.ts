@@ -7,6 +7,7 @@ import { requestSignIn, requestSignOut, validateSession, type SignInAnswer } fro
 import { useBrands } from '../stores/brands';
 import { currentPath, navigate } from '../router/navigate';
 import { reportError } from './reportError';
+import { managesWorkspace as rolesManage } from './roleRank';
 import { forgetLookups } from '../lists/chipLookups';
 import { useViews } from '../views/useViews';
 
@@ -26,12 +27,19 @@ export function readSavedSession(): SessionPayload | null {
   }
 }
 
+/** Whether a failure is the server's answer that the token or the session is no longer valid. */
+export function endsSession(error: unknown): boolean {
+  return error instanceof FerrovexError && error.statusCode === 401;
+}
+
 /** The signed-in session: sign-in, validation at start and on return, sign-out. */
 export const useAuth = defineStore('auth', () => {
   const session = ref<SessionPayload | null>(null);
   const loading = ref(false);
   const isAuthenticated = computed(() => session.value !== null);
   const isBetaAccount = computed(() => session.value?.account?.isBetaAccount === true);
+  /** May change the workspace-wide settings (the server answers 403 to the others). */
+  const managesWorkspace = computed(() => rolesManage(session.value?.user?.permissionFlags));
   let check: Promise<boolean> | null = null;
 
   async function logout(): Promise<void> {
@@ -92,7 +100,10 @@ export const useAuth = defineStore('auth', () => {
           await validateSession();
           session.value = saved;
           return true;
-        } catch {
+        } catch (error) {
+          // Only the server's word that the token or session is invalid ends the session; a request that
+          // failed or was aborted keeps the tokens, and the caller shows its error or offline state.
+          if (!endsSession(error)) throw error;
           await logout();
           return false;
         } finally {
@@ -116,5 +127,5 @@ export const useAuth = defineStore('auth', () => {
     session.value = { user: {}, account: {} };
   }
 
-  return { session, loading, isAuthenticated, isBetaAccount, signIn, checkAuthState, logout, openLinkSession, updateUser };
+  return { session, loading, isAuthenticated, isBetaAccount, managesWorkspace, signIn, checkAuthState, logout, openLinkSession, updateUser };
 });

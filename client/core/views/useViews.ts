@@ -105,6 +105,23 @@ export const useViews = defineStore('views', () => {
     }
   }
 
+  /** Whether a view can move one place up (-1) or down (1) among the views of its kind (pinned or not). */
+  function canMove(view: SavedView, step: -1 | 1): boolean {
+    const group = view.pinned ? pinnedViews.value : unpinnedViews.value;
+    const at = group.findIndex((v) => v.uuid === view.uuid);
+    return at >= 0 && at + step >= 0 && at + step < group.length;
+  }
+
+  /** Moves a view one place up or down among the views of its kind; the navigation keeps pinned views first. */
+  async function move(view: SavedView, step: -1 | 1): Promise<void> {
+    if (!canMove(view, step)) return;
+    const group = (view.pinned ? pinnedViews.value : unpinnedViews.value).map((v) => v.uuid);
+    const at = group.indexOf(view.uuid);
+    [group[at], group[at + step]] = [group[at + step], group[at]];
+    const others = (view.pinned ? unpinnedViews.value : pinnedViews.value).map((v) => v.uuid);
+    await reorder(view.pinned ? [...group, ...others] : [...others, ...group]);
+  }
+
   function openAddDialog(path: string, query: LocationQuery): void {
     dialog.value = { view: null, draft: { name: '', ...captureCurrentPage(path, query), pinned: false, isShared: false } };
   }
@@ -139,6 +156,8 @@ export const useViews = defineStore('views', () => {
     remove,
     togglePin,
     reorder,
+    canMove,
+    move,
     openAddDialog,
     openEditDialog,
     closeDialog,

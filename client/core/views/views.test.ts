@@ -175,6 +175,21 @@ describe('the views store', () => {
     ]);
     expect(store.views.map((v) => v.name)).toEqual(['b', 'a']);
   });
+
+  it.each([
+    ['c', -1, 'pqacb'],
+    ['a', 1, 'pqbac'],
+    ['q', -1, 'qpabc'],
+    ['c', 1, null],
+    ['p', -1, null],
+  ] as const)('moves %s by %i among the views of its kind (pinned first), or sends nothing at the end', async (name, step, sent) => {
+    const uuid = (n: string) => `0190a0b2-1111-7000-8000-00000000000${'pqabc'.indexOf(n)}`;
+    const seen = serve(() => json(200, []));
+    const store = useViews();
+    store.views = [view('p', { pinned: true }), view('a'), view('q', { pinned: true }), view('b'), view('c')].map((v) => ({ ...v, uuid: uuid(v.name) }));
+    await store.move(store.views.find((v) => v.name === name)!, step);
+    expect(seen.length ? JSON.parse(seen[0].body!).map((o: { uuid: string }) => o.uuid) : null).toEqual(sent && [...sent].map(uuid));
+  });
 });
 
 describe('the view dialog', () => {
