@@ -27,6 +27,13 @@ Shop shop(TestServer& s, const std::string& email) {
   return out;
 }
 
+// A field value of the vehicle as it travels ("XYZ 9" with its quotes, a number bare); "" when absent.
+std::string valueOf(const json::value& v, const char* purpose) {
+  for (const auto& f : v.at("fieldValues").as_array())
+    if (f.at("purpose").as_string() == purpose) return json::serialize(f.at("value"));
+  return "";
+}
+
 TEST(VehiclesHttp, RecordRulesAndDisplayNames) {
   TestServer s;
   auto& h = s.http();
@@ -124,11 +131,6 @@ TEST(VehiclesHttp, LinkedFieldsAndMetricStayTogether) {
                                   {"fieldValues", json::array{{{"equipmentFieldId", mileage}, {"value", km}},
                                                               {{"equipmentFieldId", registration}, {"value", plate}}}}}}};
   };
-  auto valueOf = [](const json::value& v, const char* purpose) {
-    for (const auto& f : v.at("fieldValues").as_array())
-      if (f.at("purpose").as_string() == purpose) return std::string(f.at("value").as_string());
-    return std::string();
-  };
   auto r = h.post("/mechs", body(nullptr, 12000, "ABC 123"), jo.session.auth());
   ASSERT_EQ(r.status, 201) << r.body;
   const std::string uuid(r.json().at("uuid").as_string());
@@ -145,7 +147,54 @@ TEST(VehiclesHttp, LinkedFieldsAndMetricStayTogether) {
   r = h.put("/mechs/" + uuid, body({{"license", "XYZ 9"}, {"mileage_in", 14000}}, 13000, "XYZ 9"), jo.session.auth());
   EXPECT_EQ(r.json().at("metric").at("mileage_in").as_int64(), 14000);
   EXPECT_EQ(valueOf(r.json(), "MILEAGE"), "14000");
-  EXPECT_EQ(valueOf(r.json(), "REGISTRATION"), "XYZ 9");
+  EXPECT_EQ(valueOf(r.json(), "REGISTRATION"), R"("XYZ 9")");
+}
+
+// Mileage is a whole number wherever it is given, the vehicle's metric or the type's mileage field:
+// anything else is refused at its field and changes nothing; it is stored and answered as a number.
+TEST(VehiclesHttp, MileageIsAWholeNumber) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = shop(s, "jo@example.com");
+  const auto field = jo.fieldId(0, "MILEAGE");
+  auto r = h.post("/mechs", {{"mech", {{"customerUuid", jo.customer}, {"metric", {{"mileage_in", 5000}}}}}}, jo.session.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  const std::string uuid(r.json().at("uuid").as_string());
+
+  struct Case { json::value given; long status; std::string message; std::string stored; };
+  const Case cases[] = {
+      {"abc", 400, "ERR_MILEAGE_INVALID_TYPE_NUMBER", "5000"},
+      {"12.5", 400, "ERR_MILEAGE_INVALID_TYPE_NUMBER", "5000"},
+      {12.5, 400, "ERR_MILEAGE_INVALID_TYPE_NUMBER", "5000"},
+      {"-3", 400, "ERR_MILEAGE_MIN_VALUE", "5000"},
+      {-3, 400, "ERR_MILEAGE_MIN_VALUE", "5000"},
+      {"120000", 200, "", "120000"},
+      {120000, 200, "", "120000"},
+      {nullptr, 200, "", "null"},
+  };
+  for (const auto& c : cases) {
+    for (const bool asField : {false, true}) {
+      const auto label = json::serialize(c.given) + (asField ? " in the mileage field" : " as metric.mileage_in");
+      // Start each case from a known mileage.
+      ASSERT_EQ(h.put("/mechs/" + uuid, {{"mech", {{"metric", {{"mileage_in", 5000}}}}}}, jo.session.auth()).status, 200);
+      json::object mech;
+      if (asField) mech["fieldValues"] = json::array{{{"equipmentFieldId", field}, {"value", c.given}}};
+      else mech["metric"] = {{"mileage_in", c.given}};
+      r = h.put("/mechs/" + uuid, {{"mech", mech}}, jo.session.auth());
+      EXPECT_EQ(r.status, c.status) << label << " " << r.body;
+      if (c.status == 400) {
+        EXPECT_EQ(r.json().at("message").as_string(), c.message) << label;
+        EXPECT_EQ(r.json().at("details").at(0).at("field").as_string(),
+                  asField ? "fieldValues.0.value" : "metric.mileage_in") << label;
+      }
+      // An emptied field leaves the vehicle's mileage as it was; an emptied metric clears it.
+      const std::string stored = asField && c.given.is_null() ? "5000" : c.stored;
+      const auto v = h.get("/mechs/" + uuid, jo.session.auth()).json();
+      const auto& metric = v.at("metric");
+      EXPECT_EQ(metric.is_null() ? "null" : json::serialize(metric.at("mileage_in")), stored) << label;
+      if (asField && c.status == 200) EXPECT_EQ(valueOf(v, "MILEAGE"), stored) << label;
+    }
+  }
 }
 
 // Engine hours are typed as text: a reading in tenths sets the whole hours and is kept as typed, and
