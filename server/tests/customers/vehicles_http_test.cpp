@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace fx::test {
 namespace {
 
@@ -277,6 +279,14 @@ TEST(VehiclesHttp, OwnMakesAndModelsStayInTheirWorkspace) {
   auto makes = h.get("/nhtsa/makes?search=honda&take=50", jo.auth()).json().as_array();
   ASSERT_FALSE(makes.empty());
   EXPECT_EQ(makes.at(0).at("name").as_string(), "Honda");
+  // The picker opens on the makes a shop meets every day, then the rest of the catalogue, each once.
+  const auto opening = h.get("/nhtsa/makes?take=30", jo.auth()).json().as_array();
+  std::vector<std::string> names;
+  for (const auto& m : opening) names.emplace_back(m.at("name").as_string());
+  ASSERT_EQ(names.size(), 30u);
+  EXPECT_EQ(std::vector(names.begin(), names.begin() + 5), (std::vector<std::string>{"Acura", "Audi", "BMW", "Buick", "Cadillac"}));
+  EXPECT_TRUE(std::find(names.begin(), names.end(), "Toyota") != names.end());
+  EXPECT_EQ(h.get("/nhtsa/makes?take=2&skip=28", jo.auth()).json().at(1).at("name").as_string(), names[29]);
   auto r = h.post("/nhtsa/makes", {{"name", "Atelier Maison"}}, jo.auth());
   ASSERT_EQ(r.status, 201) << r.body;
   const auto makeId = r.json().at("id").as_int64();
