@@ -1,5 +1,6 @@
 // Vehicles over HTTP: the record's rules, display names, lists, the specification sheet, VIN
 // decoding and the workshop's own makes and models.
+#include "db/migrations.h"
 #include "support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,47 @@ TEST(VehiclesHttp, MileageIsAWholeNumber) {
       EXPECT_EQ(metric.is_null() ? "null" : json::serialize(metric.at("mileage_in")), stored) << label;
       if (asField && c.status == 200) EXPECT_EQ(valueOf(v, "MILEAGE"), stored) << label;
     }
+  }
+}
+
+// Mileage kept as text before it became a number: the migration converts what reads as a whole
+// number (grouping spaces allowed) and leaves the rest empty; a vehicle without a mileage takes it.
+TEST(VehiclesHttp, MigrationTurnsTypedMileageIntoNumbers) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = shop(s, "jo@example.com");
+  const auto field = jo.fieldId(0, "MILEAGE");
+  const std::pair<const char*, const char*> cases[] = {
+      {"84250", "84250"}, {" 120 000 ", "120000"}, {"abc", "null"}, {"12.5", "null"}, {"-3", "null"}, {"", "null"},
+      {"1000000000", "null"},
+  };
+  std::vector<std::string> vehicles;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto r = h.post("/mechs", {{"mech", {{"customerUuid", jo.customer}, {"fieldValues", json::array{{{"equipmentFieldId", field}, {"value", 1}}}}}}},
+                    jo.session.auth());
+    ASSERT_EQ(r.status, 201) << r.body;
+    vehicles.emplace_back(r.json().at("uuid").as_string());
+  }
+  std::string conversion;
+  for (const auto& m : db::embeddedMigrations(s.app().services().db.dialect()))
+    if (m.name.find("vehicle_mileage_numbers") != std::string_view::npos)
+      conversion = std::string(m.sql.substr(m.sql.find("UPDATE vehicle_field_values")));
+  ASSERT_FALSE(conversion.empty());
+  {
+    auto c = s.app().services().db.lease();
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+      c.exec("UPDATE vehicles SET mileage_in = NULL WHERE uuid = :uuid", {{"uuid", vehicles[i]}});
+      c.exec("UPDATE vehicle_field_values SET value = :value, number_value = NULL "
+             "WHERE vehicle_id = (SELECT id FROM vehicles WHERE uuid = :uuid)",
+             {{"value", std::string(cases[i].first)}, {"uuid", vehicles[i]}});
+    }
+    c.script(conversion);
+  }
+  for (std::size_t i = 0; i < vehicles.size(); ++i) {
+    const auto v = h.get("/mechs/" + vehicles[i], jo.session.auth()).json();
+    EXPECT_EQ(valueOf(v, "MILEAGE"), cases[i].second) << cases[i].first;
+    const auto& metric = v.at("metric");
+    EXPECT_EQ(metric.is_null() ? "null" : json::serialize(metric.at("mileage_in")), cases[i].second) << cases[i].first;
   }
 }
 
