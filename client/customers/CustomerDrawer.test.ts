@@ -70,15 +70,19 @@ describe('customer drawer', () => {
     expect([d.visible.value, d.updates]).toEqual([false, [MARIE]]);
   });
 
-  it('deletes after the confirmation naming the customer, then goes back to the list; a refusal changes nothing', async () => {
+  it('deletes after the confirmation naming the customer and the vehicles going with them; a refusal changes nothing', async () => {
     let refuse = true;
-    const d = await drawer(MARIE, () => (refuse ? json(409, { message: 'ERR_CONFLICT', type: 'CONFLICT', source: 'CLIENT' }) : json(204, undefined)));
+    const d = await drawer(MARIE, (req) => {
+      if (req.method === 'GET') return json(200, { vehicles: 2, blockers: [] });
+      return refuse ? json(409, { message: 'ERR_CONFLICT', type: 'CONFLICT', source: 'CLIENT' }) : json(204, undefined);
+    });
     await d.app.router.push(`/customers/${UUID}`);
     d.button('Delete').click();
     await flushPromises();
     const dialog = [...document.querySelectorAll('[role="dialog"]')].at(-1)!;
     expect(dialog.textContent).toContain('Confirm deletion');
     expect(dialog.querySelector('strong')?.textContent).toBe('Marie Tremblay');
+    expect(dialog.querySelector('[data-testid="deletion-vehicles"]')?.textContent).toBe('Their 2 vehicles are deleted with them.');
     (dialog.querySelector('[data-testid="confirm-delete"]') as HTMLButtonElement).click();
     await flushPromises();
     expect([d.visible.value, d.app.router.currentRoute.value.path, dialog.isConnected]).toEqual([true, `/customers/${UUID}`, true]);
@@ -86,7 +90,19 @@ describe('customer drawer', () => {
     refuse = false;
     (dialog.querySelector('[data-testid="confirm-delete"]') as HTMLButtonElement).click();
     await flushPromises();
-    expect(d.seen.map((r) => `${r.method} ${r.url}`)).toEqual([`DELETE /api/customers/${UUID}`, `DELETE /api/customers/${UUID}`]);
+    expect(d.seen.map((r) => `${r.method} ${r.url}`)).toEqual([
+      `GET /api/customers/${UUID}/deletion`, `DELETE /api/customers/${UUID}`, `DELETE /api/customers/${UUID}`,
+    ]);
     expect([d.visible.value, d.app.router.currentRoute.value.path]).toEqual([false, '/customers']);
+  });
+
+  it('names what forbids the deletion and offers no deletion', async () => {
+    const d = await drawer(MARIE, () => json(200, { vehicles: 1, blockers: ['ERR_CANNOT_DELETE_CUSTOMER_WITH_INVOICES'] }));
+    d.button('Delete').click();
+    await flushPromises();
+    const dialog = [...document.querySelectorAll('[role="dialog"]')].at(-1)!;
+    expect(dialog.querySelector('[data-testid="deletion-blockers"]')?.textContent).toContain('This customer has invoices.');
+    expect((dialog.querySelector('[data-testid="confirm-delete"]') as HTMLButtonElement).disabled).toBe(true);
+    expect(d.seen.map((r) => r.method)).toEqual(['GET']);
   });
 });

@@ -69,6 +69,13 @@ export async function deleteCustomer(uuid: string | undefined): Promise<void> {
   await api.delete(path(uuid));
 }
 
+/** What deleting the customer takes with it, and the error codes of what forbids it (work orders, invoices). */
+export type CustomerDeletion = { vehicles: number; blockers: string[] };
+
+export async function getCustomerDeletion(uuid: string | undefined): Promise<CustomerDeletion> {
+  return dataOf(await api.get<CustomerDeletion>(`${path(uuid)}/deletion`));
+}
+
 /** One page of the customer list. */
 export async function getCustomerPage(query: ListQuery): Promise<PagedList<CustomerRecord>> {
   return dataOf(await api.get<PagedList<CustomerRecord>>(`/customers${renderListQuery(query)}`));

@@ -4,6 +4,7 @@ import { flushPromises } from '@vue/test-utils';
 import { mountWithPlugins, startTranslations } from '../testing';
 import AddressFieldset, { type EditedAddress } from './AddressFieldset.vue';
 import { EXTRA_LOCALITIES } from './addressChoices';
+import { currentLanguage } from '../i18n/language';
 
 beforeAll(async () => {
   await startTranslations();
@@ -35,14 +36,22 @@ async function fieldset(values: EditedAddress) {
 }
 
 describe('address fieldset', () => {
-  it('offers the sixteen countries by name, and no region or city before a country', async () => {
+  it('offers the sixteen countries by their names in the interface language, and no region or city before a country', async () => {
+    currentLanguage.value = 'en';
     const f = await fieldset({});
     const countries = await f.options('country');
     expect(countries).toHaveLength(16);
     expect(countries).toEqual([
-      'Belgium', 'Benin', 'Canada', 'Chad', 'Congo', 'Democratic Republic of the Congo', 'France', 'Gabon',
-      'Guinea', 'Ivory Coast', 'Monaco', 'Niger', 'Reunion', 'Senegal', 'Switzerland', 'Togo',
+      'Belgium', 'Benin', 'Canada', 'Chad', 'Congo - Brazzaville', 'Congo - Kinshasa', 'Côte d’Ivoire', 'France', 'Gabon',
+      'Guinea', 'Monaco', 'Niger', 'Réunion', 'Senegal', 'Switzerland', 'Togo',
     ]);
+    currentLanguage.value = 'fr';
+    try {
+      const french = await (await fieldset({})).options('country');
+      expect(french.slice(0, 4)).toEqual(['Belgique', 'Bénin', 'Canada', 'Congo-Brazzaville']);
+    } finally {
+      currentLanguage.value = 'en';
+    }
     expect([f.disabled('region'), f.disabled('city')]).toEqual([true, true]);
   });
 

@@ -150,11 +150,11 @@ describe('session', () => {
     expect([auth.isAuthenticated, localStorage.getItem(USER_KEY)]).toEqual([false, null]);
   });
 
-  it('turns a refused sign-in back into an error and clears the session', async () => {
+  it('turns a refused sign-in back into an error for the form, with no notice besides, and clears the session', async () => {
     start(() => json(400, { message: 'ERR_INVALID_CREDENTIALS', type: 'UNAUTHORIZED', source: 'INTERNAL', code: 'AUTH_INVALID_CREDENTIALS' }));
     const auth = useAuth();
     await expect(auth.signIn('jo', 'secret1!')).rejects.toMatchObject({ message: 'ERR_INVALID_CREDENTIALS', type: 'UNAUTHORIZED' });
-    expect([auth.isAuthenticated, auth.loading]).toEqual([false, false]);
+    expect([auth.isAuthenticated, auth.loading, notifications.length]).toEqual([false, false, 0]);
   });
 });
 

@@ -1,8 +1,6 @@
 import { defineStore } from 'pinia';
 import { computed, ref } from 'vue';
 import { getSDK } from '../api/sdk';
-import { FerrovexError } from '../api/FerrovexError';
-import { ErrorStrategyPresets, runSafely } from '../api/runSafely';
 import { requestSignIn, requestSignOut, validateSession, type SignInAnswer } from './sessionService';
 import { useBrands } from '../stores/brands';
 import { currentPath, navigate } from '../router/navigate';
@@ -59,15 +57,9 @@ export const useAuth = defineStore('auth', () => {
   async function signIn(username: string, password: string): Promise<SignInAnswer> {
     loading.value = true;
     try {
-      const result = await runSafely(() => requestSignIn({ username, password }), ErrorStrategyPresets.FORM_SUBMISSION);
-      if (!result.success) {
-        const f = result.error;
-        throw new FerrovexError(f.message, f.type as FerrovexError['type'], (f.source ?? 'UNKNOWN') as FerrovexError['source'], f.details as FerrovexError['details'], {
-          correlationId: f.correlationId,
-          timestamp: f.timestamp,
-        });
-      }
-      const payload: SessionPayload = { user: result.data.user, account: result.data.account };
+      // Every refusal (a wrong password too) goes to the sign-in form, which shows it: no notice besides.
+      const answer = await requestSignIn({ username, password });
+      const payload: SessionPayload = { user: answer.user, account: answer.account };
       try {
         localStorage.setItem(USER_KEY, JSON.stringify(payload));
       } catch {
@@ -76,7 +68,7 @@ export const useAuth = defineStore('auth', () => {
       }
       session.value = payload;
       void useBrands().refreshBrand();
-      return result.data;
+      return answer;
     } catch (error) {
       session.value = null;
       reportError(error, 'useAuth.signIn', { username });

@@ -8,9 +8,16 @@ constexpr std::string_view kVinSchemas =
 constexpr std::string_view kPatterns = "SELECT Id, Keys, ElementId, AttributeId FROM Pattern WHERE VinSchemaId = :s";
 constexpr std::string_view kWmiMakes = "SELECT MakeId FROM Wmi_Make WHERE WmiId = :w ORDER BY MakeId";
 constexpr std::string_view kModelMakes = "SELECT MakeId FROM Make_Model WHERE ModelId = :m";
+// The makes a shop meets every day come first, so that the picker opens on them rather than on the
+// catalogue's twelve thousand makers in alphabetical order; a search lists them first among its
+// matches too.
 constexpr std::string_view kMakes =
     "SELECT Id, Name FROM Make WHERE Name LIKE :p ESCAPE '\\' "
-    "ORDER BY CASE WHEN Name LIKE :prefix ESCAPE '\\' THEN 0 ELSE 1 END, Name COLLATE NOCASE, Id";
+    "ORDER BY CASE WHEN Name LIKE :prefix ESCAPE '\\' THEN 0 ELSE 1 END, "
+    "CASE WHEN LOWER(Name) IN ('acura', 'audi', 'bmw', 'buick', 'cadillac', 'chevrolet', 'chrysler', 'dodge', 'ford', "
+    "'gmc', 'honda', 'hyundai', 'infiniti', 'jeep', 'kia', 'lexus', 'lincoln', 'mazda', 'mercedes-benz', 'mini', "
+    "'mitsubishi', 'nissan', 'porsche', 'ram', 'subaru', 'tesla', 'toyota', 'volkswagen', 'volvo') THEN 0 ELSE 1 END, "
+    "Name COLLATE NOCASE, Id";
 constexpr std::string_view kMake = "SELECT Id, Name FROM Make WHERE Id = :id";
 constexpr std::string_view kMakeNamed = "SELECT Id, Name FROM Make WHERE Name = :n COLLATE NOCASE ORDER BY Id LIMIT 1";
 constexpr std::string_view kModels =

@@ -8,9 +8,35 @@
 #include "customers/address_repository.h"
 #include "customers/customer_repository.h"
 #include "customers/phone.h"
+#include "customers/vehicle_repository.h"
+
+#include <map>
+#include <mutex>
 
 namespace fx::customers {
 namespace {
+
+struct Blockers {
+  std::mutex m;
+  std::map<std::string, DeletionBlocker> byName;
+};
+
+Blockers& blockers() {
+  static Blockers b;
+  return b;
+}
+
+std::vector<std::string> blockersOf(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
+  std::map<std::string, DeletionBlocker> copy;
+  {
+    std::lock_guard lock(blockers().m);
+    copy = blockers().byName;
+  }
+  std::vector<std::string> codes;
+  for (const auto& [name, blocker] : copy)
+    if (auto code = blocker(c, accountId, customerId)) codes.push_back(std::move(*code));
+  return codes;
+}
 
 struct Input {
   CustomerFields fields;
@@ -108,9 +134,27 @@ json::object updateCustomer(db::Database& db, std::int64_t accountId, const std:
   return customerOn(c, accountId, uuid);
 }
 
+void addDeletionBlocker(const std::string& name, DeletionBlocker blocker) {
+  std::lock_guard lock(blockers().m);
+  if (blocker) blockers().byName[name] = std::move(blocker);
+  else blockers().byName.erase(name);
+}
+
 void deleteCustomer(db::Database& db, std::int64_t accountId, const std::string& uuid) {
   auto c = db.lease();
-  customer_sql::remove(c, customerId(c, accountId, uuid));
+  db::Tx tx(c);
+  const auto id = customerId(c, accountId, uuid);
+  if (const auto codes = blockersOf(c, accountId, id); !codes.empty()) conflict(codes.front());
+  customer_sql::remove(c, id);  // the vehicles and addresses go with the customer
+  tx.commit();
+}
+
+json::object customerDeletion(db::Database& db, std::int64_t accountId, const std::string& uuid) {
+  auto c = db.lease();
+  const auto id = customerId(c, accountId, uuid);
+  json::array codes;
+  for (const auto& code : blockersOf(c, accountId, id)) codes.emplace_back(code);
+  return json::object{{"vehicles", vehicle_sql::countOfCustomer(c, accountId, id)}, {"blockers", std::move(codes)}};
 }
 
 json::array customerAddresses(db::Database& db, std::int64_t accountId, const std::string& uuid) {

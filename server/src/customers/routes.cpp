@@ -63,6 +63,9 @@ void registerRoutes(http::Router& r, app::Services& s) {
   r.get("/customers/{uuid}/addresses", [&db](Context& ctx) {
     return Response::json(customerAddresses(db, ctx.account(), ctx.uuidParam("uuid")));
   });
+  r.get("/customers/{uuid}/deletion", [&db](Context& ctx) {
+    return Response::json(customerDeletion(db, ctx.account(), ctx.uuidParam("uuid")));
+  });
   r.get("/customers/{uuid}/mech", [&db](Context& ctx) {
     return Response::json(customerVehicles(db, ctx.account(), ctx.uuidParam("uuid")));
   });

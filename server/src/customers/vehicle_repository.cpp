@@ -32,12 +32,15 @@ constexpr std::string_view kDelete = "DELETE FROM vehicles WHERE id = :id";
 constexpr std::string_view kData = "SELECT vehicle_data FROM vehicles WHERE account_id = :account AND id = :id";
 constexpr std::string_view kSetData = "UPDATE vehicles SET vehicle_data = :data, updated_at = :updated WHERE id = :id";
 constexpr std::string_view kFieldValues =
-    "SELECT fv.id, fv.field_id, fv.value, f.purpose, f.name FROM vehicle_field_values fv "
+    "SELECT fv.id, fv.field_id, fv.value, fv.number_value, f.purpose, f.name FROM vehicle_field_values fv "
     "JOIN equipment_fields f ON f.id = fv.field_id WHERE fv.vehicle_id = :vehicle ORDER BY f.sort_order, f.id";
 constexpr std::string_view kClearValues = "DELETE FROM vehicle_field_values WHERE vehicle_id = :vehicle";
 constexpr std::string_view kInsertValue =
-    "INSERT INTO vehicle_field_values (vehicle_id, field_id, value) VALUES (:vehicle, :field, :value) RETURNING id";
+    "INSERT INTO vehicle_field_values (vehicle_id, field_id, value, number_value) VALUES (:vehicle, :field, :value, :number) "
+    "RETURNING id";
 constexpr std::string_view kCount = "SELECT COUNT(*) AS n FROM vehicles WHERE account_id = :account";
+constexpr std::string_view kCountOfCustomer =
+    "SELECT COUNT(*) AS n FROM vehicles WHERE account_id = :account AND customer_id = :customer";
 
 db::Params params(const VehicleFields& f) {
   return {{"type", f.typeId},          {"serial", f.serialNumber},   {"year", f.modelYear},
@@ -48,8 +51,13 @@ db::Params params(const VehicleFields& f) {
 
 void writeValues(db::Conn& c, std::int64_t vehicleId, const VehicleFields& f) {
   c.exec(kClearValues, {{"vehicle", vehicleId}});
-  for (const auto& [field, value] : f.fieldValues)
-    c.insert(kInsertValue, {{"vehicle", vehicleId}, {"field", field}, {"value", value}});
+  for (const auto& v : f.fieldValues) {
+    std::optional<std::string> text;
+    std::optional<std::int64_t> number;
+    if (!v.numeric) text = v.value;
+    else if (!v.value.empty()) number = std::stoll(v.value);
+    c.insert(kInsertValue, {{"vehicle", vehicleId}, {"field", v.fieldId}, {"value", text}, {"number", number}});
+  }
 }
 
 void searchFilter(const db::Condition& cond, db::SqlFilter& out) {
@@ -130,6 +138,10 @@ std::int64_t count(db::Conn& c, std::int64_t accountId) {
   return c.queryOne(kCount, {{"account", accountId}})->integer("n");
 }
 
+std::int64_t countOfCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
+  return c.queryOne(kCountOfCustomer, {{"account", accountId}, {"customer", customerId}})->integer("n");
+}
+
 }  // namespace vehicle_sql
 
 std::string displayName(const std::optional<std::int64_t>& year, const std::string& make, const std::string& model,
@@ -154,13 +166,15 @@ json::object vehicleJson(db::Conn& c, std::int64_t accountId, const db::Row& r) 
   if (const auto typeId = r.optInteger("type_id"))
     if (auto t = equipment::type(c, accountId, *typeId)) type = std::move(*t);
   json::array values;
-  for (const auto& v : vehicle_sql::fieldValues(c, r.integer("id")))
+  for (const auto& v : vehicle_sql::fieldValues(c, r.integer("id"))) {
+    const auto number = v.optInteger("number_value");
     values.push_back(json::object{
         {"id", v.integer("id")},
         {"field", json::object{{"id", v.integer("field_id")}, {"purpose", v.text("purpose")}, {"name", orNull(v.optText("name"))}}},
         {"equipmentFieldId", v.integer("field_id")},
         {"purpose", v.text("purpose")},
-        {"value", orNull(v.optText("value"))}});
+        {"value", number ? json::value(*number) : orNull(v.optText("value"))}});
+  }
   auto optInt = [&](const char* col) { return r.isNull(col) ? json::value(nullptr) : json::value(r.integer(col)); };
   const bool anyMetric = !r.isNull("license") || !r.isNull("unit") || !r.isNull("mileage_in") ||
                          !r.isNull("mileage_out") || !r.isNull("engine_hours");

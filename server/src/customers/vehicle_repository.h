@@ -10,6 +10,14 @@
 
 namespace fx::customers {
 
+// The value of one field of the vehicle's type; a numeric one (mileage) is stored and answered as a
+// whole number, "" being none.
+struct FieldValue {
+  std::int64_t fieldId = 0;
+  std::string value;
+  bool numeric = false;
+};
+
 struct VehicleFields {
   std::optional<std::string> serialNumber;
   std::optional<std::int64_t> modelYear;
@@ -19,7 +27,7 @@ struct VehicleFields {
   std::optional<std::string> license, unit;
   std::optional<std::int64_t> mileageIn, mileageOut, engineHours;
   bool hasMetric = false;
-  std::vector<std::pair<std::int64_t, std::string>> fieldValues;  // field id -> value
+  std::vector<FieldValue> fieldValues;
 };
 
 namespace vehicle_sql {
@@ -33,13 +41,15 @@ void remove(db::Conn& c, std::int64_t id);
 std::optional<std::string> vehicleData(db::Conn& c, std::int64_t accountId, std::int64_t id);
 // The specification sheet as JSON; nullopt forgets it (it is read again from the VIN).
 void setVehicleData(db::Conn& c, std::int64_t id, const std::optional<std::string>& json);
-// field_id, value, purpose, name of each value, in the type's order.
+// field_id, value, number_value, purpose, name of each value, in the type's order.
 std::vector<db::Row> fieldValues(db::Conn& c, std::int64_t vehicleId);
 std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId);
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q);
 const db::ListSpec& listSpec();
 // The vehicles of a workspace.
 std::int64_t count(db::Conn& c, std::int64_t accountId);
+// The vehicles of one customer.
+std::int64_t countOfCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId);
 }  // namespace vehicle_sql
 
 // The answer form of a vehicle row: type with its fields, field values in nested form, metric,

@@ -17,25 +17,28 @@ namespace {
 
 constexpr std::int64_t kMaxMileage = 999'999'999;
 
-// A whole number given as a JSON number or as digits in a text; nothing for null or "".
-std::optional<std::int64_t> wholeNumber(BodyReader& in, const json::object& o, const char* key, const std::string& field,
-                                        std::int64_t max, const std::string& tooLarge) {
-  const auto* v = o.if_contains(key);
+// A whole number given as a JSON number or as digits in a text (a leading minus refused as below
+// zero); nothing for null or "". Refusals are ERR_{stem}_INVALID_TYPE_NUMBER, ERR_{stem}_MIN_VALUE
+// and tooLarge, at the field's path.
+std::optional<std::int64_t> wholeNumber(BodyReader& in, const json::value* v, const std::string& field,
+                                        const std::string& stem, std::int64_t max, const std::string& tooLarge) {
   if (!v || v->is_null()) return std::nullopt;
   std::optional<std::int64_t> n;
   if (v->is_string()) {
     const std::string s(v->get_string());
     if (s.empty()) return std::nullopt;
-    if (s.size() < 18 && s.find_first_not_of("0123456789") == std::string::npos) n = std::stoll(s);
+    const std::size_t digits = s.front() == '-' ? 1 : 0;
+    if (s.size() > digits && s.size() < 18 && s.find_first_not_of("0123456789", digits) == std::string::npos)
+      n = std::stoll(s);
   } else {
     n = asInt64(*v);
   }
   if (!n) {
-    in.fail(field, "ERR_" + codePath(field) + "_INVALID_TYPE_NUMBER");
+    in.fail(field, "ERR_" + stem + "_INVALID_TYPE_NUMBER");
     return std::nullopt;
   }
   if (*n < 0) {
-    in.fail(field, "ERR_" + codePath(field) + "_MIN_VALUE");
+    in.fail(field, "ERR_" + stem + "_MIN_VALUE");
     return std::nullopt;
   }
   if (*n > max) {
@@ -43,6 +46,17 @@ std::optional<std::int64_t> wholeNumber(BodyReader& in, const json::object& o, c
     return std::nullopt;
   }
   return n;
+}
+
+std::optional<std::int64_t> wholeNumber(BodyReader& in, const json::object& o, const char* key, const std::string& field,
+                                        std::int64_t max, const std::string& tooLarge) {
+  return wholeNumber(in, o.if_contains(key), field, codePath(field), max, tooLarge);
+}
+
+// Mileage, wherever it is given (the metric or the type's MILEAGE field), follows one rule.
+constexpr const char* kMileageTooLarge = "Mileage value is too large";
+std::optional<std::int64_t> mileage(BodyReader& in, const json::value* v, const std::string& field) {
+  return wholeNumber(in, v, field, "MILEAGE", kMaxMileage, kMileageTooLarge);
 }
 
 std::optional<std::int64_t> idOf(const json::value* v) {
@@ -130,8 +144,8 @@ Input readInput(db::Conn& c, std::int64_t accountId, const json::value& body, co
       f.hasMetric = true;
       if (mo.contains("license")) f.license = metric->text("license", {.max = 32});
       if (mo.contains("unit")) f.unit = metric->text("unit", {.max = 32});
-      if (mo.contains("mileage_in")) f.mileageIn = wholeNumber(in, mo, "mileage_in", "metric.mileage_in", kMaxMileage, "Mileage value is too large");
-      if (mo.contains("mileage_out")) f.mileageOut = wholeNumber(in, mo, "mileage_out", "metric.mileage_out", kMaxMileage, "Mileage value is too large");
+      if (mo.contains("mileage_in")) f.mileageIn = mileage(in, mo.if_contains("mileage_in"), "metric.mileage_in");
+      if (mo.contains("mileage_out")) f.mileageOut = mileage(in, mo.if_contains("mileage_out"), "metric.mileage_out");
       if (mo.contains("engineHours")) f.engineHours = wholeNumber(in, mo, "engineHours", "metric.engineHours", kMaxMileage, "ERR_METRIC_ENGINEHOURS_MAX_VALUE");
     }
   } else if (in.has("metric")) {
@@ -166,11 +180,13 @@ Input readInput(db::Conn& c, std::int64_t accountId, const json::value& body, co
         else if (raw && raw->is_number()) value = json::serialize(*raw);
         if (value.size() > 255) value.resize(255);
         const auto& purpose = purposes[*fieldId];
-        if (purpose == "MILEAGE" && !value.empty())
-          wholeNumber(in, json::object{{"v", value}}, "v", "fieldValues." + std::to_string(i) + ".value", kMaxMileage,
-                      "Mileage value is too large");
+        const bool numeric = purpose == "MILEAGE";
+        if (numeric) {
+          const auto n = mileage(in, raw, "fieldValues." + std::to_string(i) + ".value");
+          value = n ? std::to_string(*n) : "";
+        }
         if (!value.empty()) byPurpose[purpose] = value;
-        f.fieldValues.emplace_back(*fieldId, value);
+        f.fieldValues.push_back({*fieldId, value, numeric});
       }
     }
   }
@@ -208,8 +224,9 @@ Input readInput(db::Conn& c, std::int64_t accountId, const json::value& body, co
     settle(f.serialNumber, stored.serialNumber, std::optional<std::string>(serial), in.has("serialNumber"));
   }
   // The linked fields then say what the vehicle says.
-  for (auto& [fieldId, value] : f.fieldValues) {
-    const auto& purpose = purposes[fieldId];
+  for (auto& fv : f.fieldValues) {
+    auto& value = fv.value;
+    const auto& purpose = purposes[fv.fieldId];
     if (purpose == "MILEAGE" && f.mileageIn) value = std::to_string(*f.mileageIn);
     // A reading finer than whole hours, or words the metric could not take while it stayed the same,
     // are kept as typed.
@@ -238,8 +255,11 @@ VehicleFields currentFields(db::Conn& c, const db::Row& r) {
   f.mileageIn = r.optInteger("mileage_in");
   f.mileageOut = r.optInteger("mileage_out");
   f.engineHours = r.optInteger("engine_hours");
-  for (const auto& v : vehicle_sql::fieldValues(c, r.integer("id")))
-    f.fieldValues.emplace_back(v.integer("field_id"), v.optText("value").value_or(""));
+  for (const auto& v : vehicle_sql::fieldValues(c, r.integer("id"))) {
+    const auto number = v.optInteger("number_value");
+    f.fieldValues.push_back({v.integer("field_id"), number ? std::to_string(*number) : v.optText("value").value_or(""),
+                             v.text("purpose") == "MILEAGE"});
+  }
   return f;
 }
 

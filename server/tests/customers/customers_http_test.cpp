@@ -1,5 +1,6 @@
 // Customers over HTTP: the mobile rule and its uniqueness, the main address, lists, search and the
 // walls between workspaces.
+#include "customers/customer_service.h"
 #include "support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,43 @@ TEST(CustomersHttp, CreateReadUpdateDelete) {
 
   EXPECT_EQ(h.del("/customers/" + uuid, jo.auth()).status, 204);
   EXPECT_EQ(h.get("/customers/" + uuid, jo.auth()).status, 404);
+}
+
+// Deleting a customer takes their vehicles: the figures say how many first. A subsystem that keeps
+// customers in its records refuses the deletion through a blocker, and then nothing goes.
+TEST(CustomersHttp, DeletionNamesTheVehiclesAndHonoursBlockers) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = s.newAccount("jo@example.com");
+  const auto other = s.newAccount("other@example.com");
+  const std::string uuid(h.post("/customers", quebecCustomer(), jo.auth()).json().at("uuid").as_string());
+  std::vector<std::string> vehicles;
+  for (const char* serial : {"1HGCM82633A004352", "TRACTOR-7"}) {
+    auto r = h.post("/mechs", {{"mech", {{"customerUuid", uuid}, {"serialNumber", serial}}}}, jo.auth());
+    ASSERT_EQ(r.status, 201) << r.body;
+    vehicles.emplace_back(r.json().at("uuid").as_string());
+  }
+  const std::string walkIn(
+      h.post("/customers", {{"fullname", "Walk-in"}, {"mobile", "5145550000"}}, jo.auth()).json().at("uuid").as_string());
+
+  auto figures = [&](const std::string& who) { return h.get("/customers/" + who + "/deletion", jo.auth()); };
+  EXPECT_EQ(json::serialize(figures(uuid).json()), R"({"vehicles":2,"blockers":[]})");
+  EXPECT_EQ(figures(walkIn).json().at("vehicles").as_int64(), 0);
+  EXPECT_EQ(h.get("/customers/" + uuid + "/deletion", other.auth()).status, 404);
+
+  customers::addDeletionBlocker("test-work-orders", [](db::Conn&, std::int64_t, std::int64_t) {
+    return std::optional<std::string>("ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS");
+  });
+  EXPECT_EQ(figures(uuid).json().at("blockers").at(0).as_string(), "ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS");
+  auto r = h.del("/customers/" + uuid, jo.auth());
+  EXPECT_EQ(r.status, 409) << r.body;
+  EXPECT_EQ(r.json().at("message").as_string(), "ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS");
+  EXPECT_EQ(h.get("/mechs/" + vehicles[1], jo.auth()).status, 200);
+  customers::addDeletionBlocker("test-work-orders", nullptr);
+
+  EXPECT_EQ(h.del("/customers/" + uuid, jo.auth()).status, 204);
+  for (const auto& v : vehicles) EXPECT_EQ(h.get("/mechs/" + v, jo.auth()).status, 404);
+  EXPECT_EQ(h.get("/customers/" + walkIn, jo.auth()).status, 200);
 }
 
 TEST(CustomersHttp, MobileRuleAndUniqueness) {

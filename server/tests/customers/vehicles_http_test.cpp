@@ -1,8 +1,11 @@
 // Vehicles over HTTP: the record's rules, display names, lists, the specification sheet, VIN
 // decoding and the workshop's own makes and models.
+#include "db/migrations.h"
 #include "support/test_server.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace fx::test {
 namespace {
@@ -25,6 +28,13 @@ Shop shop(TestServer& s, const std::string& email) {
                      .json().at("uuid").as_string().c_str();
   out.types = s.http().get("/equipments", out.session.auth()).json().as_array();
   return out;
+}
+
+// A field value of the vehicle as it travels ("XYZ 9" with its quotes, a number bare); "" when absent.
+std::string valueOf(const json::value& v, const char* purpose) {
+  for (const auto& f : v.at("fieldValues").as_array())
+    if (f.at("purpose").as_string() == purpose) return json::serialize(f.at("value"));
+  return "";
 }
 
 TEST(VehiclesHttp, RecordRulesAndDisplayNames) {
@@ -124,11 +134,6 @@ TEST(VehiclesHttp, LinkedFieldsAndMetricStayTogether) {
                                   {"fieldValues", json::array{{{"equipmentFieldId", mileage}, {"value", km}},
                                                               {{"equipmentFieldId", registration}, {"value", plate}}}}}}};
   };
-  auto valueOf = [](const json::value& v, const char* purpose) {
-    for (const auto& f : v.at("fieldValues").as_array())
-      if (f.at("purpose").as_string() == purpose) return std::string(f.at("value").as_string());
-    return std::string();
-  };
   auto r = h.post("/mechs", body(nullptr, 12000, "ABC 123"), jo.session.auth());
   ASSERT_EQ(r.status, 201) << r.body;
   const std::string uuid(r.json().at("uuid").as_string());
@@ -145,7 +150,95 @@ TEST(VehiclesHttp, LinkedFieldsAndMetricStayTogether) {
   r = h.put("/mechs/" + uuid, body({{"license", "XYZ 9"}, {"mileage_in", 14000}}, 13000, "XYZ 9"), jo.session.auth());
   EXPECT_EQ(r.json().at("metric").at("mileage_in").as_int64(), 14000);
   EXPECT_EQ(valueOf(r.json(), "MILEAGE"), "14000");
-  EXPECT_EQ(valueOf(r.json(), "REGISTRATION"), "XYZ 9");
+  EXPECT_EQ(valueOf(r.json(), "REGISTRATION"), R"("XYZ 9")");
+}
+
+// Mileage is a whole number wherever it is given, the vehicle's metric or the type's mileage field:
+// anything else is refused at its field and changes nothing; it is stored and answered as a number.
+TEST(VehiclesHttp, MileageIsAWholeNumber) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = shop(s, "jo@example.com");
+  const auto field = jo.fieldId(0, "MILEAGE");
+  auto r = h.post("/mechs", {{"mech", {{"customerUuid", jo.customer}, {"metric", {{"mileage_in", 5000}}}}}}, jo.session.auth());
+  ASSERT_EQ(r.status, 201) << r.body;
+  const std::string uuid(r.json().at("uuid").as_string());
+
+  struct Case { json::value given; long status; std::string message; std::string stored; };
+  const Case cases[] = {
+      {"abc", 400, "ERR_MILEAGE_INVALID_TYPE_NUMBER", "5000"},
+      {"12.5", 400, "ERR_MILEAGE_INVALID_TYPE_NUMBER", "5000"},
+      {12.5, 400, "ERR_MILEAGE_INVALID_TYPE_NUMBER", "5000"},
+      {"-3", 400, "ERR_MILEAGE_MIN_VALUE", "5000"},
+      {-3, 400, "ERR_MILEAGE_MIN_VALUE", "5000"},
+      {"120000", 200, "", "120000"},
+      {120000, 200, "", "120000"},
+      {nullptr, 200, "", "null"},
+  };
+  for (const auto& c : cases) {
+    for (const bool asField : {false, true}) {
+      const auto label = json::serialize(c.given) + (asField ? " in the mileage field" : " as metric.mileage_in");
+      // Start each case from a known mileage.
+      ASSERT_EQ(h.put("/mechs/" + uuid, {{"mech", {{"metric", {{"mileage_in", 5000}}}}}}, jo.session.auth()).status, 200);
+      json::object mech;
+      if (asField) mech["fieldValues"] = json::array{{{"equipmentFieldId", field}, {"value", c.given}}};
+      else mech["metric"] = {{"mileage_in", c.given}};
+      r = h.put("/mechs/" + uuid, {{"mech", mech}}, jo.session.auth());
+      EXPECT_EQ(r.status, c.status) << label << " " << r.body;
+      if (c.status == 400) {
+        EXPECT_EQ(r.json().at("message").as_string(), c.message) << label;
+        EXPECT_EQ(r.json().at("details").at(0).at("field").as_string(),
+                  asField ? "fieldValues.0.value" : "metric.mileage_in") << label;
+      }
+      // An emptied field leaves the vehicle's mileage as it was; an emptied metric clears it.
+      const std::string stored = asField && c.given.is_null() ? "5000" : c.stored;
+      const auto v = h.get("/mechs/" + uuid, jo.session.auth()).json();
+      const auto& metric = v.at("metric");
+      EXPECT_EQ(metric.is_null() ? "null" : json::serialize(metric.at("mileage_in")), stored) << label;
+      if (asField && c.status == 200) EXPECT_EQ(valueOf(v, "MILEAGE"), stored) << label;
+    }
+  }
+}
+
+// Mileage kept as text before it became a number: the migration converts what reads as a whole
+// number (grouping spaces allowed) and leaves the rest empty; a vehicle without a mileage takes it.
+TEST(VehiclesHttp, MigrationTurnsTypedMileageIntoNumbers) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = shop(s, "jo@example.com");
+  const auto field = jo.fieldId(0, "MILEAGE");
+  const std::pair<const char*, const char*> cases[] = {
+      {"84250", "84250"}, {" 120 000 ", "120000"}, {"abc", "null"}, {"12.5", "null"}, {"-3", "null"}, {"", "null"},
+      {"1000000000", "null"},
+  };
+  std::vector<std::string> vehicles;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto r = h.post("/mechs", {{"mech", {{"customerUuid", jo.customer}, {"fieldValues", json::array{{{"equipmentFieldId", field}, {"value", 1}}}}}}},
+                    jo.session.auth());
+    ASSERT_EQ(r.status, 201) << r.body;
+    vehicles.emplace_back(r.json().at("uuid").as_string());
+  }
+  std::string conversion;
+  for (const auto& m : db::embeddedMigrations(s.app().services().db.dialect()))
+    if (m.name.find("vehicle_mileage_numbers") != std::string_view::npos)
+      conversion = std::string(m.sql.substr(m.sql.find("UPDATE vehicle_field_values")));
+  ASSERT_FALSE(conversion.empty());
+  {
+    auto c = s.app().services().db.lease();
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+      c.exec("UPDATE vehicles SET mileage_in = NULL WHERE uuid = :uuid", {{"uuid", vehicles[i]}});
+      c.exec("UPDATE vehicle_field_values SET value = :value, number_value = NULL "
+             "WHERE vehicle_id = (SELECT id FROM vehicles WHERE uuid = :uuid)",
+             {{"value", std::string(cases[i].first)}, {"uuid", vehicles[i]}});
+    }
+    c.script(conversion);
+  }
+  for (std::size_t i = 0; i < vehicles.size(); ++i) {
+    const auto v = h.get("/mechs/" + vehicles[i], jo.session.auth()).json();
+    EXPECT_EQ(valueOf(v, "MILEAGE"), cases[i].second) << cases[i].first;
+    const auto& metric = v.at("metric");
+    EXPECT_EQ(metric.is_null() ? "null" : json::serialize(metric.at("mileage_in")), cases[i].second) << cases[i].first;
+  }
 }
 
 // Engine hours are typed as text: a reading in tenths sets the whole hours and is kept as typed, and
@@ -228,6 +321,14 @@ TEST(VehiclesHttp, OwnMakesAndModelsStayInTheirWorkspace) {
   auto makes = h.get("/nhtsa/makes?search=honda&take=50", jo.auth()).json().as_array();
   ASSERT_FALSE(makes.empty());
   EXPECT_EQ(makes.at(0).at("name").as_string(), "Honda");
+  // The picker opens on the makes a shop meets every day, then the rest of the catalogue, each once.
+  const auto opening = h.get("/nhtsa/makes?take=30", jo.auth()).json().as_array();
+  std::vector<std::string> names;
+  for (const auto& m : opening) names.emplace_back(m.at("name").as_string());
+  ASSERT_EQ(names.size(), 30u);
+  EXPECT_EQ(std::vector(names.begin(), names.begin() + 5), (std::vector<std::string>{"Acura", "Audi", "BMW", "Buick", "Cadillac"}));
+  EXPECT_TRUE(std::find(names.begin(), names.end(), "Toyota") != names.end());
+  EXPECT_EQ(h.get("/nhtsa/makes?take=2&skip=28", jo.auth()).json().at(1).at("name").as_string(), names[29]);
   auto r = h.post("/nhtsa/makes", {{"name", "Atelier Maison"}}, jo.auth());
   ASSERT_EQ(r.status, 201) << r.body;
   const auto makeId = r.json().at("id").as_int64();
