@@ -1,6 +1,7 @@
 import { defineStore } from 'pinia';
 import { computed, ref } from 'vue';
 import { getSDK } from '../api/sdk';
+import { FerrovexError } from '../api/FerrovexError';
 import { requestSignIn, requestSignOut, validateSession, type SignInAnswer } from './sessionService';
 import { useBrands } from '../stores/brands';
 import { currentPath, navigate } from '../router/navigate';
