@@ -136,16 +136,26 @@ describe('grouped sections', () => {
     expect(server.asked.filter((q) => q.limit === 1)).toHaveLength(2);
   });
 
-  it('shows a section whose load fails as empty, keeping its last count', async () => {
+  it('shows a section whose load fails as an error with a retry, keeping its last count', async () => {
     const server = fakeServer();
-    const { wrapper, collapsed } = mountList(server, ['Open', 'Waiting', 'Done']);
+    const { wrapper, collapsed, sort } = mountList(server, ['Waiting', 'Done']);
     await flushPromises();
     server.fail(true);
-    collapsed.value = new Set(['Waiting', 'Done']);
+    sort.value = { field: 'updatedAt', order: 'asc' };
     await flushPromises();
-    const open = wrapper.find('[data-group="Open"]');
-    expect([open.findAll('li').length, open.find('[data-testid="group-count"]').text()]).toEqual([0, '3']);
-    expect(open.text()).not.toContain('Chargement...');
+    const open = () => wrapper.find('[data-group="Open"]');
+    expect([open().find('[data-testid="list-error"]').exists(), open().findAll('li').length, open().find('[data-testid="group-count"]').text()]).toEqual([true, 0, '3']);
+    expect(open().text()).not.toContain('Chargement...');
+
+    server.fail(false);
+    await open().find('.fx-list-error__retry').trigger('click');
+    await flushPromises();
+    expect([open().find('[data-testid="list-error"]').exists(), open().findAll('li').length]).toEqual([false, 3]);
+
+    server.fail(true);
+    collapsed.value = new Set(['Open', 'Waiting']);
+    await flushPromises();
+    expect(wrapper.find('[data-group="Done"] [data-testid="list-error"]').exists()).toBe(true);
   });
 
   it('never runs two loads of a section at once; a change during a load is loaded after it', async () => {

@@ -1,5 +1,7 @@
 // Grouped lists: one collapsible section per group, each counting and paging its own rows.
 import { computed, onMounted, ref, watch, type Ref } from 'vue';
+import { resolveErrorMessage } from '../api/errorMessage';
+import type { FerrovexError } from '../api/FerrovexError';
 import type { FilterCondition, PagedList } from '../api/listQuery';
 import type { FilterStore } from './filterStore';
 import { PAGE_SIZE, type FetchPage, type ListGroup, type SortConfig } from './listTypes';
@@ -22,6 +24,8 @@ export function useGroupedList<T = unknown>(options: GroupedSectionOptions<T>) {
   const totalPages = ref(0);
   const loaded = ref(false);
   const loading = ref(false);
+  /** Why the last load failed; the section then shows it with a retry, never an empty list. */
+  const error = ref<string | null>(null);
   /** The page to load once the running load ends (loads never overlap). */
   let queued: number | null = null;
   let countRequest = 0;
@@ -69,8 +73,9 @@ export function useGroupedList<T = unknown>(options: GroupedSectionOptions<T>) {
     counting.value = false;
     try {
       keep(await options.fetchFn(query(p, PAGE_SIZE)));
-    } catch {
-      items.value = [];
+      error.value = null;
+    } catch (e) {
+      error.value = resolveErrorMessage(e as FerrovexError);
     } finally {
       loading.value = false;
       loaded.value = true;
@@ -124,6 +129,7 @@ export function useGroupedList<T = unknown>(options: GroupedSectionOptions<T>) {
     totalPages,
     loaded,
     loading,
+    error,
     /** The first load of the section is running. */
     firstLoading: computed(() => loading.value && !loaded.value),
     loadPage,
