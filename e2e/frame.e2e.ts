@@ -56,6 +56,31 @@ describe('the signed-in frame', () => {
     expect(await page.evaluate(() => document.documentElement.className)).toContain('view-sm');
   });
 
+  it('keeps Logout in sight in the settings menu of a phone, and ends the session from there', async () => {
+    const page = await signedInPage(await englishContext(env.browser), env.server, account);
+    await page.setViewportSize({ width: 390, height: 640 });
+    await page.goto(`${env.server.url}/customers`);
+    await page.getByTestId('bottom-more').click();
+    await page.getByRole('button', { name: 'Settings' }).click();
+    const logout = page.getByTestId('settings-logout');
+    await logout.waitFor();
+    const box = (await logout.boundingBox())!;
+    expect(box.x >= 0 && box.y >= 0 && box.x + box.width <= 390 && box.y + box.height <= 640).toBe(true);
+    await logout.click();
+    await page.waitForURL('**/signin');
+  });
+
+  it('leads past the navigation with the skip link, the first stop of the keyboard', async () => {
+    const page = await signedInPage(await englishContext(env.browser), env.server, account);
+    await page.goto(`${env.server.url}/customers`);
+    await page.getByTestId('side-nav').waitFor();
+    await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('skip-link');
+    expect((await page.getByTestId('skip-link').boundingBox())!.y).toBeGreaterThanOrEqual(0);
+    await page.keyboard.press('Enter');
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe('fx-content');
+  });
+
   it('switches the interface to the workspace language chosen in the preferences', async () => {
     const page = await signedInPage(await englishContext(env.browser), env.server, account);
     await page.goto(`${env.server.url}/settings/preferences`);
