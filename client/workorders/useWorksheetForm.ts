@@ -95,7 +95,7 @@ export function useWorksheetForm() {
   function reset(given?: WorkorderObj | null): Promise<void> {
     const record = given ?? new WorkorderObj();
     workorder.value = record;
-    customer.value = record.getCustomer() ?? new CustomerObj({ fullname: '', mobile: '', email: null });
+    customer.value = record.getCustomer() ?? record.setCustomer(new CustomerObj({ fullname: '', mobile: '', email: null }));
     technician.value = record.getTechnician() ?? null;
     statusId.value = record.statusId ?? null;
     dueAt.value = record.dueAt ?? null;
