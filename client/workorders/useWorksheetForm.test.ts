@@ -8,7 +8,7 @@ import { useWorksheetForm } from './useWorksheetForm';
 
 beforeEach(() => setActivePinia(createPinia()));
 
-const CAR = { id: 1, name: 'Car', fields: [{ id: 5, purpose: 'MILEAGE' }] };
+const CAR = { id: 1, name: 'Car', fields: [{ id: 5, purpose: 'MILEAGE' as const }] };
 const MARIE = { uuid: 'c-marie', fullname: 'Marie Tremblay', mobile: '4185550199', email: null };
 const PAUL = { uuid: 'c-paul', fullname: 'Paul Roy', mobile: '5145550000', email: null };
 const vehicle = (uuid: string, owner: typeof MARIE, model: string) => ({
