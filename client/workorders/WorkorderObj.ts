@@ -72,32 +72,29 @@ export class WorkorderObj extends BaseObj<WorksheetRecord> {
     return uuid ? { uuid } : null;
   }
 
-  /** Creates the work order (with its customer and vehicle when they are new) and keeps its uuid and number. */
-  async create(): Promise<WorksheetRecord> {
-    const saved = await create({
+  /** What a creation or an update sends of the record. */
+  private editableSet(): Plain {
+    return {
       customer: this.getCustomer()?.toJSON(),
       mech: sanitizeMechForApi(this.getVehicle()),
       technician: this.technicianRef(),
       statusId: this.statusId,
       poNumber: this.poNumber,
       dueAt: this.dueAt,
-    });
+    };
+  }
+
+  /** Creates the work order (with its customer and vehicle when they are new) and keeps its uuid and number. */
+  async create(): Promise<WorksheetRecord> {
+    const saved = await create(this.editableSet());
     this.assign({ uuid: saved.uuid, worksheetId: saved.worksheetId });
     this.updateInitialState();
     return saved;
   }
 
-  /** Sends the whole editable set. */
+  /** Sends the whole editable set, the archive date with it. */
   async update(): Promise<WorksheetRecord> {
-    const saved = await update(this.uuid, {
-      customer: this.getCustomer()?.toJSON(),
-      mech: sanitizeMechForApi(this.getVehicle()),
-      technician: this.technicianRef(),
-      statusId: this.statusId,
-      poNumber: this.poNumber,
-      dueAt: this.dueAt,
-      archivedAt: this.archivedAt ?? null,
-    });
+    const saved = await update(this.uuid, { ...this.editableSet(), archivedAt: this.archivedAt ?? null });
     this.updateInitialState();
     return saved;
   }
