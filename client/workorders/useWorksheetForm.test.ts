@@ -85,7 +85,7 @@ describe('work-order form', () => {
     await form.reset(null);
     form.updateStatus('4');
     await form.updateCustomer(new CustomerObj({ fullname: 'Julie Côté', mobile: '5145551234', email: null }));
-    form.updateVehicle(VehicleObj.empty(CAR));
+    form.updateVehicle(new VehicleObj({ serialNumber: '', modelYear: null, model: null, type: CAR, fieldValues: [], fields: CAR.fields }));
     form.updatePONumber('PO-12');
     form.updatePONumber('');
     form.updateDueAt('2026-12-24');
@@ -97,5 +97,17 @@ describe('work-order form', () => {
     expect(body.mech).not.toHaveProperty('fields');
     expect(body.customer).not.toHaveProperty('uuid');
     expect([saved.uuid, saved.worksheetId, saved.isModified()]).toEqual(['w-1', 1001, false]);
+  });
+
+  it('saves a saved work order with the whole editable set, its vehicle typed by id and name only', async () => {
+    const seen = startScriptedSdk(() => json(200, {}));
+    const form = useWorksheetForm();
+    await form.reset(new WorkorderObj({ uuid: 'w-9', worksheetId: 12, statusId: 3, poNumber: 'A-1', dueAt: null, archivedAt: null, mech: { ...vehicle('v-crv', MARIE, 'CR-V'), serialNumber: '', fields: CAR.fields } }));
+    form.updatePONumber('');
+    await form.submit();
+    expect(seen.at(-1)).toMatchObject({ method: 'PUT', url: '/api/worksheets/w-9' });
+    const body = JSON.parse(seen.at(-1)!.body!);
+    expect(Object.keys(body).sort()).toEqual(['archivedAt', 'customer', 'dueAt', 'mech', 'poNumber', 'statusId', 'technician']);
+    expect([body.poNumber, body.customer.uuid, body.mech.uuid, body.mech.serialNumber, body.mech.type, 'fields' in body.mech]).toEqual([null, 'c-marie', 'v-crv', null, { id: 1, name: 'Car' }, false]);
   });
 });
