@@ -50,7 +50,7 @@ Input readInput(Catalogue k, const json::value& body, StatusFields current, bool
     if (auto v = in.oneOf("group", {"TODO", "IN_PROGRESS", "DONE"}, true)) f.group = *v;
   if (auto v = in.boolean("isDefault")) f.isDefault = *v;
   if (k == Catalogue::worksheet) {
-    if (auto v = in.text("color", {.max = 7})) {
+    if (auto v = in.text("color")) {
       if (isColor(*v)) f.color = *v;
       else in.fail("color", "ERR_COLOR_INVALID_FORMAT");
     }

@@ -1,6 +1,8 @@
 #include "workorders/worksheet_repository.h"
 
+#include "core/error.h"
 #include "core/text.h"
+#include "core/validation.h"
 #include "core/time.h"
 
 namespace fx::workorders::worksheet_sql {
@@ -79,24 +81,25 @@ db::Params fieldParams(const WorksheetFields& f) {
           {"customer", f.customerId}, {"mech", f.mechId}, {"due", f.dueAt}};
 }
 
+// The condition's yes or no, negated by IS_NOT; anything else is refused.
 bool isTrue(const db::Condition& cond) {
   const auto v = lower(cond.text());
-  return v == "true" || v == "1";
+  if (v != "true" && v != "1" && v != "false" && v != "0")
+    invalid(cond.field, "ERR_" + codePath(cond.field) + "_INVALID_TYPE_BOOLEAN");
+  const bool negated = cond.op == db::Op::IS_NOT || cond.op == db::Op::NOT_EQUALS;
+  return (v == "true" || v == "1") != negated;
 }
 
 // Archived work orders are left out unless archived IS true, which shows them with the others.
 void archivedFilter(const db::Condition& cond, db::SqlFilter& out) {
-  const bool negated = cond.op == db::Op::IS_NOT || cond.op == db::Op::NOT_EQUALS;
-  if (isTrue(cond) != negated) return;
-  out.add("w.archived_at IS NULL");
+  if (!isTrue(cond)) out.add("w.archived_at IS NULL");
 }
 
 // Due before now and not done.
 void overdueFilter(const db::Condition& cond, db::SqlFilter& out) {
-  const bool negated = cond.op == db::Op::IS_NOT || cond.op == db::Op::NOT_EQUALS;
   const std::string overdue =
       "(w.due_at IS NOT NULL AND w.due_at < " + out.bind(db::Value(nowMs())) + " AND s.status_group <> 'DONE')";
-  out.add(isTrue(cond) != negated ? overdue : "NOT " + overdue);
+  out.add(isTrue(cond) ? overdue : "NOT " + overdue);
 }
 
 // The number ("42" or "#42"), or the reference, customer, company, plate, VIN, make or model containing
