@@ -9,7 +9,6 @@ export default defineModule({
   ],
   settings: [
     { group: 'administration', label: { key: 'sidenav.link.pricing' }, path: '/settings/pricing', order: 80 },
-    { group: 'administration', label: { key: 'sidenav.link.services' }, path: '/settings/tasks', order: 90 },
     { group: 'administration', label: { key: 'sidenav.link.laborTimes' }, path: '/settings/labor-times', order: 100 },
   ],
 });

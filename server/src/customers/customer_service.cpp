@@ -94,6 +94,8 @@ json::object getCustomer(db::Database& db, std::int64_t accountId, const std::st
   return customerOn(c, accountId, uuid);
 }
 
+json::object getCustomer(db::Conn& c, std::int64_t accountId, const std::string& uuid) { return customerOn(c, accountId, uuid); }
+
 json::object createCustomer(db::Database& db, std::int64_t accountId, const json::value& body) {
   return db::inTransaction(db, [&](db::Conn& c) { return createCustomer(c, accountId, body); });
 }

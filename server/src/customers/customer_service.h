@@ -13,6 +13,8 @@
 namespace fx::customers {
 
 json::object getCustomer(db::Database& db, std::int64_t accountId, const std::string& uuid);
+// On the caller's connection (a work order answers its customer).
+json::object getCustomer(db::Conn& c, std::int64_t accountId, const std::string& uuid);
 json::object createCustomer(db::Database& db, std::int64_t accountId, const json::value& body);
 // Inside the caller's transaction (the demo records; a work order made with its customer).
 json::object createCustomer(db::Conn& c, std::int64_t accountId, const json::value& body);

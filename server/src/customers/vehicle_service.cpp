@@ -294,8 +294,10 @@ json::object vehicleDataOn(db::Conn& c, const Catalogue& cat, std::int64_t accou
 
 json::object getVehicle(db::Database& db, std::int64_t accountId, const std::string& ref) {
   auto c = db.lease();
-  return vehicleOn(c, accountId, ref);
+  return getVehicle(c, accountId, ref);
 }
+
+json::object getVehicle(db::Conn& c, std::int64_t accountId, const std::string& ref) { return vehicleOn(c, accountId, ref); }
 
 json::object createVehicle(db::Database& db, std::int64_t accountId, const json::value& body) {
   return db::inTransaction(db, [&](db::Conn& c) { return createVehicle(c, accountId, body); });

@@ -13,8 +13,10 @@ namespace fx::customers {
 class Catalogue;
 
 json::object getVehicle(db::Database& db, std::int64_t accountId, const std::string& ref);
+// On the caller's connection (a work order answers its vehicle); NOT_FOUND outside the workspace.
+json::object getVehicle(db::Conn& c, std::int64_t accountId, const std::string& ref);
 json::object createVehicle(db::Database& db, std::int64_t accountId, const json::value& body);
-// Inside the caller's transaction (the demo records).
+// Inside the caller's transaction (the demo records; a work order made with its vehicle).
 json::object createVehicle(db::Conn& c, std::int64_t accountId, const json::value& body);
 json::object updateVehicle(db::Database& db, std::int64_t accountId, const std::string& ref, const json::value& body);
 void deleteVehicle(db::Database& db, std::int64_t accountId, const std::string& ref);
