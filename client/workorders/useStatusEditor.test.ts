@@ -108,6 +108,21 @@ describe('status editor', () => {
     expect(s.writes()).toEqual(['POST /api/worksheet-status {"name":"Road test","isDefault":false,"color":"#6b7280","group":"IN_PROGRESS"}']);
   });
 
+  it('moves a row by keyboard: arrow up on its handle, the focus following it', async () => {
+    const s = server();
+    const wrapper = mountWithPlugins(defineComponent({ setup: () => () => h(StatusEditor, { kind: 'worksheet' }) }));
+    await flushPromises();
+    const handles = () => wrapper.findAll('[data-group="TODO"] [data-testid="status-handle"]');
+    await handles()[2].trigger('keydown', { key: 'ArrowUp' });
+    await flushPromises();
+    expect(wrapper.findAll('[data-group="TODO"] .fx-status-row__name').map((n) => n.text())).toEqual(['New', 'Estimate', 'Waiting for parts']);
+    expect(document.activeElement).toBe(handles()[1].element);
+    expect(s.writes()).toEqual(['PATCH /api/worksheet-status/1 {"order":0}', 'PATCH /api/worksheet-status/3 {"order":1}', 'PATCH /api/worksheet-status/2 {"order":2}']);
+    await handles()[0].trigger('keydown', { key: 'ArrowUp' });
+    await flushPromises();
+    expect(s.writes()).toHaveLength(3);
+  });
+
   it('a new work-order status gets no colour before it is saved', async () => {
     const s = server();
     const wrapper = mountWithPlugins(defineComponent({ setup: () => () => h(StatusEditor, { kind: 'worksheet' }) }));
