@@ -4,6 +4,7 @@ import { createPinia, setActivePinia } from 'pinia';
 import { mountWithPlugins, startTranslations } from '../testing';
 import AppDialog from './AppDialog.vue';
 import AppDrawer from './AppDrawer.vue';
+import FilteredDropdown from '../forms/FilteredDropdown.vue';
 import { clampDrawerWidth } from './drawerWidth';
 import { confirmAction } from './confirm';
 import type { PageAction } from '../frame/pageActions';
@@ -93,6 +94,31 @@ describe('the keyboard in drawers and dialogs', () => {
     await nextTick();
     await nextTick();
     expect(document.activeElement).toBe(opener);
+  });
+
+  it('an Escape that closes a list inside a drawer leaves the drawer open; the next one closes it', async () => {
+    const visible = ref(true);
+    const options = [{ id: 1, name: 'Acura' }, { id: 2, name: 'Audi' }];
+    mountWithPlugins(
+      defineComponent({
+        setup: () => () =>
+          h(AppDrawer, { visible: visible.value, 'onUpdate:visible': (v: boolean) => (visible.value = v), title: 'Edit' }, () => [
+            h(FilteredDropdown, { options, optionLabel: 'name', optionValue: 'id', modelValue: null }),
+          ]),
+      }),
+    );
+    await nextTick();
+    await nextTick();
+    const box = document.querySelector<HTMLInputElement>('.fx-drawer input')!;
+    box.focus();
+    press('ArrowDown');
+    await nextTick();
+    expect(document.querySelectorAll('[role="option"]')).toHaveLength(2);
+    press('Escape');
+    await nextTick();
+    expect([visible.value, document.querySelectorAll('[role="option"]').length]).toEqual([true, 0]);
+    press('Escape');
+    expect(visible.value).toBe(false);
   });
 });
 
