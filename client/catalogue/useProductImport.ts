@@ -41,7 +41,7 @@ export function useProductImport(done: () => void) {
   let chosen = 0;
 
   const canStart = computed(() => !!validation.value?.isValid && !!file.value && !running.value);
-  const hasPreview = computed(() => !!validation.value);
+  const hasPreview = computed(() => !!validation.value?.preview.length);
 
   function reset(): void {
     clearTimeout(timer);
