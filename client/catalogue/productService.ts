@@ -118,15 +118,6 @@ export async function getProductPage(query: ListQuery & { search?: string }): Pr
   return { items: answer?.list ?? [], total, page, limit: query.limit, totalPages };
 }
 
-/** Every product (at most 1000), for pickers. */
-export async function getAllProducts(): Promise<ProductRecord[]> {
-  try {
-    return (await getProductPage({ limit: 1000 })).items;
-  } catch {
-    throw new Error('Failed to fetch products');
-  }
-}
-
 export const createProduct = async (body: object): Promise<ProductRecord> => dataOf(await api.post<ProductRecord>('/products', body, { silent: true }));
 export const updateProduct = async (id: number | undefined, body: object): Promise<ProductRecord> =>
   dataOf(await api.put<ProductRecord>(productPath(id), body, { silent: true }));
