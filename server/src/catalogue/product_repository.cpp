@@ -191,10 +191,7 @@ std::int64_t count(db::Conn& c, std::int64_t accountId) {
 namespace fx::catalogue {
 
 json::object productJson(const db::Row& r) {
-  auto money = [&](const char* column) -> json::value {
-    const auto v = r.optInteger(column);
-    return v ? Money::fromUnits(*v).json() : json::value(nullptr);
-  };
+  auto money = [&](const char* column) { return moneyJson(r, column); };
   auto label = [&](const char* id, const char* name) -> json::value {
     if (r.isNull(id)) return nullptr;
     return json::object{{"id", r.integer(id)}, {"name", r.text(name)}};
