@@ -34,6 +34,8 @@ constexpr std::string_view kDelete = "DELETE FROM products WHERE id = :id";
 constexpr std::string_view kByCode =
     "SELECT id FROM products WHERE account_id = :account AND code IS NOT NULL AND lower(code) = lower(:code)";
 constexpr std::string_view kByBarcode = "SELECT id FROM products WHERE account_id = :account AND barcode = :barcode";
+constexpr std::string_view kByName =
+    "SELECT id FROM products WHERE account_id = :account AND lower(name) = lower(:name) LIMIT 2";
 constexpr std::string_view kDeleteSuppliers = "DELETE FROM product_suppliers WHERE product_id = :product";
 constexpr std::string_view kInsertSupplier =
     "INSERT INTO product_suppliers (product_id, supplier_uuid, supplier_name, is_preferred) "
@@ -145,6 +147,11 @@ std::optional<std::int64_t> byBarcode(db::Conn& c, std::int64_t accountId, const
   return r ? std::optional(r->integer("id")) : std::nullopt;
 }
 
+std::optional<std::int64_t> byUniqueName(db::Conn& c, std::int64_t accountId, const std::string& name) {
+  const auto rows = c.query(kByName, {{"account", accountId}, {"name", name}});
+  return rows.size() == 1 ? std::optional(rows.front().integer("id")) : std::nullopt;
+}
+
 void replaceSuppliers(db::Conn& c, std::int64_t productId, const std::vector<SupplierLink>& links) {
   c.exec(kDeleteSuppliers, {{"product", productId}});
   for (const auto& l : links)
@@ -184,10 +191,7 @@ std::int64_t count(db::Conn& c, std::int64_t accountId) {
 namespace fx::catalogue {
 
 json::object productJson(const db::Row& r) {
-  auto money = [&](const char* column) -> json::value {
-    const auto v = r.optInteger(column);
-    return v ? Money::fromUnits(*v).json() : json::value(nullptr);
-  };
+  auto money = [&](const char* column) { return moneyJson(r, column); };
   auto label = [&](const char* id, const char* name) -> json::value {
     if (r.isNull(id)) return nullptr;
     return json::object{{"id", r.integer(id)}, {"name", r.text(name)}};

@@ -39,6 +39,8 @@ void remove(db::Conn& c, std::int64_t id);
 // The product holding this code (any case) or barcode in the workspace.
 std::optional<std::int64_t> byCode(db::Conn& c, std::int64_t accountId, const std::string& code);
 std::optional<std::int64_t> byBarcode(db::Conn& c, std::int64_t accountId, const std::string& barcode);
+// The one product of the workspace with this name (any case); nothing when none or several have it.
+std::optional<std::int64_t> byUniqueName(db::Conn& c, std::int64_t accountId, const std::string& name);
 void replaceSuppliers(db::Conn& c, std::int64_t productId, const std::vector<SupplierLink>& links);
 // product_id, supplier_uuid, supplier_name, is_preferred of the given products.
 std::vector<db::Row> suppliersOf(db::Conn& c, std::int64_t accountId, const std::vector<std::int64_t>& productIds);
