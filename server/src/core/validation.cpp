@@ -170,6 +170,19 @@ std::optional<std::int64_t> BodyReader::integer(std::string_view field, const Nu
   return static_cast<std::int64_t>(*d);
 }
 
+std::optional<Money> BodyReader::money(std::string_view field, bool required) {
+  const auto* v = find(field);
+  if (v && v->is_string() && std::string_view(v->get_string()).find_first_not_of(" \t") == std::string_view::npos) v = nullptr;
+  if (!v) {
+    if (required) fail(field, derived(path(field), "_REQUIRED"));
+    return std::nullopt;
+  }
+  MoneyError why = MoneyError::none;
+  const auto m = Money::fromJson(*v, &why);
+  if (!m) fail(field, derived(path(field), why == MoneyError::outOfRange ? "_MAX_VALUE" : "_INVALID_TYPE_NUMBER"));
+  return m;
+}
+
 std::optional<bool> BodyReader::boolean(std::string_view field, bool required) {
   const auto* v = find(field);
   if (!v) {

@@ -2,6 +2,8 @@
 // Reads fields out of a JSON body and collects every failed rule before refusing, with codes derived
 // the way the interface derives them: ERR_<PATH>_REQUIRED, ERR_<PATH>_INVALID_TYPE_<KIND>,
 // ERR_<PATH>_MIN_LENGTH, ERR_<PATH>_MAX_VALUE, ERR_<PATH>_INVALID_ENUM...
+#include "core/money.h"
+
 #include <boost/json/value.hpp>
 
 #include <cstdint>
@@ -49,6 +51,9 @@ class BodyReader {
   std::optional<std::int64_t> integer(std::string_view field, const NumberRule& rule = {});
   std::optional<double> number(std::string_view field, const NumberRule& rule = {});
   std::optional<bool> boolean(std::string_view field, bool required = false);
+  // An amount or quantity: a JSON number read exactly, or decimal text; empty text counts as absent.
+  // Not a number: _INVALID_TYPE_NUMBER; beyond the range: _MAX_VALUE.
+  std::optional<Money> money(std::string_view field, bool required = false);
   std::optional<std::string> oneOf(std::string_view field, std::initializer_list<std::string_view> values,
                                    bool required = false);
   // A nested object read by its own reader that reports into this one.

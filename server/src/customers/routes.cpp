@@ -21,14 +21,6 @@ namespace {
 
 constexpr std::int64_t kMaxScanPixels = 50'000'000;  // above the largest phone cameras'
 
-std::int64_t idParam(const Context& ctx, std::string_view name) {
-  const auto& v = ctx.param(name);
-  std::int64_t id = 0;
-  const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), id);
-  if (ec != std::errc() || p != v.data() + v.size() || id <= 0) notFound();
-  return id;
-}
-
 int intParam(const Context& ctx, const char* name, int fallback, int max) {
   const auto v = ctx.req.param(name);
   if (!v || v->empty()) return fallback;
@@ -154,11 +146,11 @@ void registerRoutes(http::Router& r, app::Services& s) {
     return Response::json(makes::add(db, cat, ctx.account(), body), 201);
   });
   r.get("/nhtsa/{makeId}/models", [&db, &cat](Context& ctx) {
-    return Response::json(makes::models(db, cat, ctx.account(), idParam(ctx, "makeId")));
+    return Response::json(makes::models(db, cat, ctx.account(), ctx.idParam("makeId")));
   });
   r.post("/nhtsa/{makeId}/models", [&db, &cat](Context& ctx) {
     const auto body = ctx.json();
-    return Response::json(makes::addModel(db, cat, ctx.account(), idParam(ctx, "makeId"), body), 201);
+    return Response::json(makes::addModel(db, cat, ctx.account(), ctx.idParam("makeId"), body), 201);
   });
   r.get("/exclusions/makes", [&db, &cat](Context& ctx) {
     return Response::json(makes::excluded(db, cat, ctx.account()));
@@ -173,7 +165,7 @@ void registerRoutes(http::Router& r, app::Services& s) {
     return Response::json(equipment::types(db, ctx.account()));
   });
   r.get("/equipments/{typeId}", [&db](Context& ctx) {
-    return Response::json(equipment::fields(db, ctx.account(), idParam(ctx, "typeId")));
+    return Response::json(equipment::fields(db, ctx.account(), ctx.idParam("typeId")));
   });
 }
 

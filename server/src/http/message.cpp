@@ -1,5 +1,6 @@
 #include "http/message.h"
 
+#include "core/json.h"
 #include "core/text.h"
 #include "core/validation.h"
 
@@ -59,7 +60,7 @@ Response Response::json(const boost::json::value& v, int status) {
   r.headers["Content-Type"] = "application/json; charset=utf-8";
   // JSON travels as UTF-8, and the serializer copies strings byte for byte: text taken from a request
   // (a query parameter named in an error, a header) may not be UTF-8.
-  r.body = validUtf8(boost::json::serialize(v));
+  r.body = validUtf8(toJsonText(v));  // doubles as plain decimals (amounts)
   return r;
 }
 

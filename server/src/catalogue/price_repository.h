@@ -1,0 +1,15 @@
+#pragma once
+// SQL for price records. Every statement is scoped to one workspace.
+#include "catalogue/price.h"
+#include "db/database.h"
+
+namespace fx::catalogue::price_sql {
+
+// The columns priceJson reads, from a prices table under `alias`.
+std::string columns(const std::string& alias);
+std::int64_t insert(db::Conn& c, std::int64_t accountId, const Price& p);
+// False when the price is not one of the workspace's.
+bool update(db::Conn& c, std::int64_t accountId, std::int64_t id, const Price& p);
+bool remove(db::Conn& c, std::int64_t accountId, std::int64_t id);
+
+}  // namespace fx::catalogue::price_sql
