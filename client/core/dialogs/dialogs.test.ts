@@ -103,7 +103,7 @@ describe('the keyboard in drawers and dialogs', () => {
       defineComponent({
         setup: () => () =>
           h(AppDrawer, { visible: visible.value, 'onUpdate:visible': (v: boolean) => (visible.value = v), title: 'Edit' }, () => [
-            h(FilteredDropdown, { options, optionLabel: 'name', optionValue: 'id', modelValue: null }),
+            h(FilteredDropdown as Component, { options, optionLabel: 'name', optionValue: 'id', modelValue: null }),
           ]),
       }),
     );
