@@ -227,6 +227,8 @@ TEST(WorksheetsHttp, ListFilters) {
     std::vector<std::int64_t> got;
     for (const auto& w : item) got.push_back(w.at("worksheetId").as_int64());
     EXPECT_EQ(got, c.numbers) << c.query;
+    if (c.query.find("page=") == std::string::npos)  // the count joins what the filters read, and only that
+      EXPECT_EQ(list.at("total").as_int64(), static_cast<std::int64_t>(c.numbers.size())) << c.query;
     if (!item.empty()) {
       EXPECT_EQ(item[0].at("insights").at("total").as_int64(), 0) << c.query;
       EXPECT_TRUE(item[0].at("entries").is_array()) << c.query;
