@@ -282,6 +282,11 @@ TEST(WorksheetsHttp, CustomerWithWorkOrdersCannotBeDeleted) {
   EXPECT_EQ(h.get("/accounts/deletion-stats", jo.auth()).json().at("worksheets").as_int64(), 1);
   ASSERT_EQ(h.del("/worksheets/" + text(w, "uuid"), jo.auth()).status, 204);
   EXPECT_EQ(h.del("/customers/" + x.customer, jo.auth()).status, 204);
+
+  // The whole workspace goes with its work orders, statuses and customers.
+  const auto y = customerWithVehicle(h, jo, "Marc Tremblay", "5815550142", "2T1BURHE2JC014572");
+  newWorksheet(h, jo, {{"statusId", statusId(h, jo, "DONE")}, {"mech", {{"uuid", y.mech}}}});
+  EXPECT_EQ(h.del("/accounts/delete", jo.auth()).status, 204);
 }
 
 TEST(WorksheetsHttp, MembersBelowEmployeeReadOnlyAndOnlyAdministratorsChangeStatuses) {
