@@ -155,6 +155,11 @@ TEST(WorksheetsHttp, BoardMovesPlaceTheCardWithoutRenumberingTheColumn) {
   ASSERT_EQ(h.patch("/worksheets/" + expected[2], {{"statusId", doing}, {"order", 0}}, jo.auth()).status, 200);
   EXPECT_EQ(column(h, jo, doing), (std::vector<std::string>{expected[2], expected[0], expected[1]}));
   EXPECT_EQ(column(h, jo, todo), (std::vector<std::string>{expected[3]}));
+  // The last card sent past the end stays where it is.
+  const auto orderOf = [&](const std::string& uuid) { return h.get("/worksheets/" + uuid, jo.auth()).json().at("order").as_int64(); };
+  const auto last = orderOf(expected[1]);
+  ASSERT_EQ(h.patch("/worksheets/" + expected[1], {{"order", 9}}, jo.auth()).status, 200);
+  EXPECT_EQ(orderOf(expected[1]), last);
   EXPECT_EQ(h.patch("/worksheets/" + expected[3], {{"order", -1}}, jo.auth()).status, 400);
   EXPECT_EQ(h.patch("/worksheets/" + expected[3], {{"statusId", 999999}}, jo.auth()).status, 400);
 }
