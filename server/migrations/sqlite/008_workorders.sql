@@ -53,7 +53,8 @@ CREATE TABLE worksheets (
   UNIQUE (account_id, number)
 );
 CREATE INDEX worksheets_account_open ON worksheets (account_id, archived_at, number);
-CREATE INDEX worksheets_status ON worksheets (status_id, board_order);
+-- A status's column of the board, in board order (and the work orders a status has).
+CREATE INDEX worksheets_status ON worksheets (status_id, archived_at, board_order);
 CREATE INDEX worksheets_customer ON worksheets (customer_id);
 CREATE INDEX worksheets_mech ON worksheets (mech_id);
 CREATE INDEX worksheets_user ON worksheets (user_id);

@@ -229,7 +229,7 @@ std::string orderBy(const ListQuery& q, const ListSpec& spec) {
   std::string out;
   if (q.sort)
     for (const auto& [k, sql] : spec.sorts)
-      if (k == *q.sort) out = sql + " IS NULL, " + sql + (q.order == "desc" ? " DESC" : " ASC");
+      if (k == *q.sort) out = (spec.notNullSorts.contains(k) ? "" : sql + " IS NULL, ") + sql + (q.order == "desc" ? " DESC" : " ASC");
   if (out.empty()) out = spec.defaultSort;
   if (!spec.tieBreak.empty()) out += (out.empty() ? "" : ", ") + spec.tieBreak;
   return out.empty() ? "" : " ORDER BY " + out;
@@ -258,11 +258,13 @@ json::array listItems(Conn& c, const std::string& select, const std::string& fro
 }
 
 json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
-                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
+                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
+                       const std::string& countFrom) {
   const auto filter = compileFilters(q, spec, c.dialect());
   for (const auto& p : filter.params()) base.push_back(p);
   auto items = pageItems(c, select, from, base, filter, q, spec, toJson);
-  const auto total = c.queryOne("SELECT COUNT(*) AS total " + from + filter.where(), base)->integer("total");
+  const auto& counted = countFrom.empty() ? from : countFrom;
+  const auto total = c.queryOne("SELECT COUNT(*) AS total " + counted + filter.where(), base)->integer("total");
   return json::object{{"items", std::move(items)}, {"total", total}, {"page", q.page}, {"limit", q.limit},
                       {"totalPages", (total + q.limit - 1) / q.limit}};
 }

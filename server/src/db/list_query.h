@@ -41,6 +41,9 @@ struct ListSpec {
   std::vector<std::pair<std::string, std::string>> sorts;  // sort key -> SQL expression
   std::string defaultSort;                                 // SQL, e.g. "w.created_at DESC"
   std::string tieBreak;                                    // SQL, e.g. "w.id"
+  // Sort keys whose expression is never NULL: sorted without the nulls-last term, so that an index
+  // can give the order.
+  std::set<std::string> notNullSorts;
   std::set<std::string> plainParams;                       // read by the list itself, skipped here
   int defaultLimit = 30;
   int maxLimit = 500;
@@ -86,9 +89,13 @@ std::string orderBy(const ListQuery& q, const ListSpec& spec);
 // One page of a list: `from` is everything after SELECT ... up to the WHERE clause's own conditions
 // ("FROM x WHERE x.account_id = :account"). listItems answers the page's items alone (no count: for
 // lookups that show the first few); pagedList answers {items, total, page, limit, totalPages}.
+// `countFrom`, when given, is counted instead of `from`: the same rows with only the joins that the
+// query's filters read (a list that joins its rows' related records for their columns need not join
+// them to count every row of a large workspace).
 json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson);
 json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base,
-                       const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson);
+                       const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
+                       const std::string& countFrom = {});
 
 }  // namespace fx::db

@@ -23,12 +23,25 @@ const std::string kSelect =
     "v.uuid AS v_uuid, v.serial_number AS v_serial, v.model_year AS v_year, v.make_name AS v_make, "
     "v.model_name AS v_model, v.license AS v_license, " +
     kEntrySummary;
-const std::string kFrom =
-    "FROM worksheets w JOIN worksheet_statuses s ON s.id = w.status_id "
-    "LEFT JOIN users u ON u.id = w.user_id "
-    "LEFT JOIN customers c ON c.id = w.customer_id LEFT JOIN addresses a ON a.id = c.address_id "
-    "LEFT JOIN vehicles v ON v.id = w.mech_id "
-    "WHERE w.account_id = :account";
+const std::string kStatusJoin = " JOIN worksheet_statuses s ON s.id = w.status_id";
+const std::string kPartiesJoin =
+    " LEFT JOIN users u ON u.id = w.user_id"
+    " LEFT JOIN customers c ON c.id = w.customer_id LEFT JOIN addresses a ON a.id = c.address_id"
+    " LEFT JOIN vehicles v ON v.id = w.mech_id";
+const std::string kWhere = " WHERE w.account_id = :account";
+const std::string kFrom = "FROM worksheets w" + kStatusJoin + kPartiesJoin + kWhere;
+
+// Counting the list joins only what its filters read: the status (status, statusGroup, overdue), the
+// technician, customer and vehicle (their filters and the search).
+std::string countFrom(const db::ListQuery& q) {
+  bool status = false, parties = false;
+  for (const auto& f : q.filters) {
+    status = status || f.field == "status" || f.field == "statusGroup" || f.field == "overdue";
+    parties = parties || f.field == "technician" || f.field == "customer" || f.field == "mechUuid" || f.field == "search";
+  }
+  if (parties) return kFrom;
+  return "FROM worksheets w" + (status ? kStatusJoin : std::string()) + kWhere;
+}
 
 constexpr std::string_view kInsert =
     "INSERT INTO worksheets (uuid, account_id, number, status_id, board_order, po_number, user_id, customer_id, "
@@ -143,6 +156,7 @@ const db::ListSpec& listSpec() {
                {"dueAt", "w.due_at"},
                {"createdAt", "w.created_at"},
                {"updatedAt", "w.updated_at"}};
+    s.notNullSorts = {"worksheetId", "statusId", "order", "createdAt", "updatedAt"};
     s.defaultSort = "w.number DESC";
     s.tieBreak = "w.id";
     return s;
@@ -236,7 +250,7 @@ std::optional<std::int64_t> memberId(db::Conn& c, std::int64_t accountId, const 
 
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
   return db::pagedList(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(),
-                       [](const db::Row& r) { return json::value(worksheetJson(r, true)); });
+                       [](const db::Row& r) { return json::value(worksheetJson(r, true)); }, countFrom(q));
 }
 
 std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {

@@ -191,17 +191,20 @@ void place(db::Conn& c, const db::Row& card, std::int64_t statusId, std::int64_t
   const auto id = card.integer("id");
   const auto near = worksheet_sql::neighbours(c, statusId, id, position > 0 ? position - 1 : 0);
   std::optional<std::int64_t> prev, next;
+  const auto current = card.integer("board_order");
+  const bool sameColumn = card.integer("status_id") == statusId;
   if (position > 0) {
     if (!near.empty()) prev = near[0].second;
     if (near.size() > 1) next = near[1].second;
-    if (near.empty()) prev = worksheet_sql::endOfColumn(c, statusId);  // past the end
+    if (near.empty()) {  // past the end
+      prev = worksheet_sql::endOfColumn(c, statusId);
+      if (sameColumn && *prev == current) return;  // the last card already
+    }
   } else if (!near.empty()) {
     next = near[0].second;
   }
   const auto lo = prev ? *prev : (next ? *next - 2 * kOrderGap : 0);
   const auto hi = next ? *next : lo + 2 * kOrderGap;
-  const auto current = card.integer("board_order");
-  const bool sameColumn = card.integer("status_id") == statusId;
   if (sameColumn && lo < current && current < hi) return;
   if (hi - lo >= 2) return worksheet_sql::setPlace(c, id, statusId, lo + (hi - lo) / 2);
   auto ids = worksheet_sql::column(c, statusId, id);

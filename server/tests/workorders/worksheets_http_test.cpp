@@ -155,6 +155,11 @@ TEST(WorksheetsHttp, BoardMovesPlaceTheCardWithoutRenumberingTheColumn) {
   ASSERT_EQ(h.patch("/worksheets/" + expected[2], {{"statusId", doing}, {"order", 0}}, jo.auth()).status, 200);
   EXPECT_EQ(column(h, jo, doing), (std::vector<std::string>{expected[2], expected[0], expected[1]}));
   EXPECT_EQ(column(h, jo, todo), (std::vector<std::string>{expected[3]}));
+  // The last card sent past the end stays where it is.
+  const auto orderOf = [&](const std::string& uuid) { return h.get("/worksheets/" + uuid, jo.auth()).json().at("order").as_int64(); };
+  const auto last = orderOf(expected[1]);
+  ASSERT_EQ(h.patch("/worksheets/" + expected[1], {{"order", 9}}, jo.auth()).status, 200);
+  EXPECT_EQ(orderOf(expected[1]), last);
   EXPECT_EQ(h.patch("/worksheets/" + expected[3], {{"order", -1}}, jo.auth()).status, 400);
   EXPECT_EQ(h.patch("/worksheets/" + expected[3], {{"statusId", 999999}}, jo.auth()).status, 400);
 }
@@ -227,6 +232,8 @@ TEST(WorksheetsHttp, ListFilters) {
     std::vector<std::int64_t> got;
     for (const auto& w : item) got.push_back(w.at("worksheetId").as_int64());
     EXPECT_EQ(got, c.numbers) << c.query;
+    if (c.query.find("page=") == std::string::npos)  // the count joins what the filters read, and only that
+      EXPECT_EQ(list.at("total").as_int64(), static_cast<std::int64_t>(c.numbers.size())) << c.query;
     if (!item.empty()) {
       EXPECT_EQ(item[0].at("insights").at("total").as_int64(), 0) << c.query;
       EXPECT_TRUE(item[0].at("entries").is_array()) << c.query;
@@ -280,6 +287,11 @@ TEST(WorksheetsHttp, CustomerWithWorkOrdersCannotBeDeleted) {
   EXPECT_EQ(h.get("/accounts/deletion-stats", jo.auth()).json().at("worksheets").as_int64(), 1);
   ASSERT_EQ(h.del("/worksheets/" + text(w, "uuid"), jo.auth()).status, 204);
   EXPECT_EQ(h.del("/customers/" + x.customer, jo.auth()).status, 204);
+
+  // The whole workspace goes with its work orders, statuses and customers.
+  const auto y = customerWithVehicle(h, jo, "Marc Tremblay", "5815550142", "2T1BURHE2JC014572");
+  newWorksheet(h, jo, {{"statusId", statusId(h, jo, "DONE")}, {"mech", {{"uuid", y.mech}}}});
+  EXPECT_EQ(h.del("/accounts/delete", jo.auth()).status, 204);
 }
 
 TEST(WorksheetsHttp, MembersBelowEmployeeReadOnlyAndOnlyAdministratorsChangeStatuses) {
