@@ -7,36 +7,13 @@
 #include "customers/address.h"
 #include "customers/address_repository.h"
 #include "customers/customer_repository.h"
+#include "customers/deletion_blockers.h"
 #include "customers/phone.h"
 #include "customers/vehicle_repository.h"
 
-#include <map>
-#include <mutex>
 
 namespace fx::customers {
 namespace {
-
-struct Blockers {
-  std::mutex m;
-  std::map<std::string, DeletionBlocker> byName;
-};
-
-Blockers& blockers() {
-  static Blockers b;
-  return b;
-}
-
-std::vector<std::string> blockersOf(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
-  std::map<std::string, DeletionBlocker> copy;
-  {
-    std::lock_guard lock(blockers().m);
-    copy = blockers().byName;
-  }
-  std::vector<std::string> codes;
-  for (const auto& [name, blocker] : copy)
-    if (auto code = blocker(c, accountId, customerId)) codes.push_back(std::move(*code));
-  return codes;
-}
 
 struct Input {
   CustomerFields fields;
@@ -136,17 +113,11 @@ json::object updateCustomer(db::Database& db, std::int64_t accountId, const std:
   return customerOn(c, accountId, uuid);
 }
 
-void addDeletionBlocker(const std::string& name, DeletionBlocker blocker) {
-  std::lock_guard lock(blockers().m);
-  if (blocker) blockers().byName[name] = std::move(blocker);
-  else blockers().byName.erase(name);
-}
-
 void deleteCustomer(db::Database& db, std::int64_t accountId, const std::string& uuid) {
   auto c = db.lease();
   db::Tx tx(c);
   const auto id = customerId(c, accountId, uuid);
-  if (const auto codes = blockersOf(c, accountId, id); !codes.empty()) conflict(codes.front());
+  if (const auto codes = deletionBlockers(Deletion::customer, c, accountId, id); !codes.empty()) conflict(codes.front());
   customer_sql::remove(c, id);  // the vehicles and addresses go with the customer
   tx.commit();
 }
@@ -155,7 +126,7 @@ json::object customerDeletion(db::Database& db, std::int64_t accountId, const st
   auto c = db.lease();
   const auto id = customerId(c, accountId, uuid);
   json::array codes;
-  for (const auto& code : blockersOf(c, accountId, id)) codes.emplace_back(code);
+  for (const auto& code : deletionBlockers(Deletion::customer, c, accountId, id)) codes.emplace_back(code);
   return json::object{{"vehicles", vehicle_sql::countOfCustomer(c, accountId, id)}, {"blockers", std::move(codes)}};
 }
 

@@ -24,13 +24,6 @@ void deleteCustomer(db::Database& db, std::int64_t accountId, const std::string&
 // What deleting the customer takes with it and what refuses it: {"vehicles": 2, "blockers": [codes]}.
 json::object customerDeletion(db::Database& db, std::int64_t accountId, const std::string& uuid);
 
-// A subsystem whose records keep a customer (work orders, invoices) forbids deleting a customer who
-// has some: its blocker answers the refusal's code (ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS) for
-// such a customer, nothing otherwise. Added once per server from the subsystem's routes; the same
-// name again replaces the earlier one, an empty one removes it.
-using DeletionBlocker =
-    std::function<std::optional<std::string>(db::Conn& c, std::int64_t accountId, std::int64_t customerId)>;
-void addDeletionBlocker(const std::string& name, DeletionBlocker blocker);
 json::array customerAddresses(db::Database& db, std::int64_t accountId, const std::string& uuid);
 // {"items":[...]} of every customer, written as the rows arrive.
 std::string allCustomersJson(db::Database& db, std::int64_t accountId);

@@ -6,6 +6,7 @@
 #include "core/validation.h"
 #include "customers/catalogue.h"
 #include "customers/customer_service.h"
+#include "customers/deletion_blockers.h"
 #include "customers/equipment.h"
 #include "customers/vehicle_repository.h"
 
@@ -327,7 +328,11 @@ json::object updateVehicle(db::Database& db, std::int64_t accountId, const std::
 
 void deleteVehicle(db::Database& db, std::int64_t accountId, const std::string& ref) {
   auto c = db.lease();
-  vehicle_sql::remove(c, found(c, accountId, ref).integer("id"));
+  db::Tx tx(c);
+  const auto id = found(c, accountId, ref).integer("id");
+  if (const auto codes = deletionBlockers(Deletion::vehicle, c, accountId, id); !codes.empty()) conflict(codes.front());
+  vehicle_sql::remove(c, id);
+  tx.commit();
 }
 
 json::object customerVehicles(db::Database& db, std::int64_t accountId, const std::string& customerUuid) {

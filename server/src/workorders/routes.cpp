@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "customers/customer_service.h"
+#include "customers/deletion_blockers.h"
 #include "workorders/statuses.h"
 #include "workorders/worksheet_repository.h"
 #include "workorders/worksheet_service.h"
@@ -81,12 +82,19 @@ void registerRoutes(http::Router& r, app::Services& s) {
   catalogueRoutes(r, db, "/worksheet-status", Catalogue::worksheet);
   catalogueRoutes(r, db, "/status", Catalogue::entry);
 
-  // A customer who has work orders keeps them: deleting the customer is refused.
-  customers::addDeletionBlocker("workorders", [](db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
-    return worksheet_sql::customerHasAny(c, accountId, customerId)
-               ? std::optional<std::string>("ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS")
-               : std::nullopt;
-  });
+  // A customer who has work orders keeps them, and so does a vehicle with open (unarchived) ones.
+  customers::addDeletionBlocker(customers::Deletion::customer, "workorders",
+                                [](db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
+                                  return worksheet_sql::customerHasAny(c, accountId, customerId)
+                                             ? std::optional<std::string>("ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS")
+                                             : std::nullopt;
+                                });
+  customers::addDeletionBlocker(customers::Deletion::vehicle, "workorders",
+                                [](db::Conn& c, std::int64_t accountId, std::int64_t vehicleId) {
+                                  return worksheet_sql::vehicleHasOpen(c, accountId, vehicleId)
+                                             ? std::optional<std::string>("ERR_CANNOT_DELETE_VEHICLE_WITH_WORKSHEETS")
+                                             : std::nullopt;
+                                });
 }
 
 }  // namespace fx::workorders

@@ -88,6 +88,8 @@ constexpr std::string_view kMember =
 constexpr std::string_view kCount = "SELECT COUNT(*) AS n FROM worksheets WHERE account_id = :account";
 constexpr std::string_view kCustomerHasAny =
     "SELECT 1 AS one FROM worksheets WHERE account_id = :account AND customer_id = :customer LIMIT 1";
+constexpr std::string_view kVehicleHasOpen =
+    "SELECT 1 AS one FROM worksheets WHERE account_id = :account AND mech_id = :mech AND archived_at IS NULL LIMIT 1";
 
 db::Params fieldParams(const WorksheetFields& f) {
   return {{"status", f.statusId}, {"po", f.poNumber}, {"user", f.userId},
@@ -281,6 +283,10 @@ std::int64_t count(db::Conn& c, std::int64_t accountId) {
 
 bool customerHasAny(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
   return c.queryOne(kCustomerHasAny, {{"account", accountId}, {"customer", customerId}}).has_value();
+}
+
+bool vehicleHasOpen(db::Conn& c, std::int64_t accountId, std::int64_t vehicleId) {
+  return c.queryOne(kVehicleHasOpen, {{"account", accountId}, {"mech", vehicleId}}).has_value();
 }
 
 }  // namespace fx::workorders::worksheet_sql

@@ -63,6 +63,8 @@ std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_
 json::array search(db::Conn& c, std::int64_t accountId, const std::string& text, int limit);
 std::int64_t count(db::Conn& c, std::int64_t accountId);
 bool customerHasAny(db::Conn& c, std::int64_t accountId, std::int64_t customerId);
+// An unarchived work order is made on this vehicle.
+bool vehicleHasOpen(db::Conn& c, std::int64_t accountId, std::int64_t vehicleId);
 }  // namespace worksheet_sql
 
 // The answer form of a row of byUuid or of the list; `withEntries` adds the lines' names (list items).

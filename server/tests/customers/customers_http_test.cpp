@@ -1,6 +1,7 @@
 // Customers over HTTP: the mobile rule and its uniqueness, the main address, lists, search and the
 // walls between workspaces.
 #include "customers/customer_service.h"
+#include "customers/deletion_blockers.h"
 #include "support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST(CustomersHttp, DeletionNamesTheVehiclesAndHonoursBlockers) {
   EXPECT_EQ(figures(walkIn).json().at("vehicles").as_int64(), 0);
   EXPECT_EQ(h.get("/customers/" + uuid + "/deletion", other.auth()).status, 404);
 
-  customers::addDeletionBlocker("test-work-orders", [](db::Conn&, std::int64_t, std::int64_t) {
+  customers::addDeletionBlocker(customers::Deletion::customer, "test-work-orders", [](db::Conn&, std::int64_t, std::int64_t) {
     return std::optional<std::string>("ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS");
   });
   EXPECT_EQ(figures(uuid).json().at("blockers").at(0).as_string(), "ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS");
@@ -78,7 +79,7 @@ TEST(CustomersHttp, DeletionNamesTheVehiclesAndHonoursBlockers) {
   EXPECT_EQ(r.status, 409) << r.body;
   EXPECT_EQ(r.json().at("message").as_string(), "ERR_CANNOT_DELETE_CUSTOMER_WITH_WORKSHEETS");
   EXPECT_EQ(h.get("/mechs/" + vehicles[1], jo.auth()).status, 200);
-  customers::addDeletionBlocker("test-work-orders", nullptr);
+  customers::addDeletionBlocker(customers::Deletion::customer, "test-work-orders", nullptr);
 
   EXPECT_EQ(h.del("/customers/" + uuid, jo.auth()).status, 204);
   for (const auto& v : vehicles) EXPECT_EQ(h.get("/mechs/" + v, jo.auth()).status, 404);

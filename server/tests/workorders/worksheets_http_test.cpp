@@ -272,6 +272,27 @@ TEST(WorksheetsHttp, SearchGroupFindsByNumberReferenceCustomerAndVehicle) {
   EXPECT_TRUE(h.get("/search?q=toyota", jo.auth()).json().at("workorders").as_array().empty());
 }
 
+// A vehicle with an open work order stays; once that work order is archived the vehicle may go, and the
+// work order keeps the vehicle as it was.
+TEST(WorksheetsHttp, VehicleWithOpenWorkOrdersCannotBeDeleted) {
+  TestServer s;
+  auto& h = s.http();
+  const auto jo = s.newAccount("jo@example.com");
+  const auto x = customerWithVehicle(h, jo, "Julie Gagnon", "4185550199", "1HGCM82633A004352");
+  const auto w = newWorksheet(h, jo, {{"statusId", statusId(h, jo, "DONE")}, {"mech", {{"uuid", x.mech}}}});
+  const auto uuid = text(w, "uuid");
+  auto r = h.del("/mechs/" + x.mech, jo.auth());
+  EXPECT_EQ(r.status, 409) << r.body;
+  EXPECT_EQ(text(r.json(), "message"), "ERR_CANNOT_DELETE_VEHICLE_WITH_WORKSHEETS");
+  ASSERT_EQ(h.get("/mechs/" + x.mech, jo.auth()).status, 200);
+
+  ASSERT_EQ(h.post("/worksheets/" + uuid + "/archive", json::object{}, jo.auth()).status / 100, 2);
+  EXPECT_EQ(h.del("/mechs/" + x.mech, jo.auth()).status, 204);
+  const auto snapshot = h.get("/worksheets/" + uuid + "/mech-snapshot", jo.auth());
+  ASSERT_EQ(snapshot.status, 200) << snapshot.body;
+  EXPECT_NE(snapshot.body.find("1HGCM82633A004352"), std::string::npos) << snapshot.body;
+}
+
 // A customer with work orders stays; the workspace's deletion figures count the work orders.
 TEST(WorksheetsHttp, CustomerWithWorkOrdersCannotBeDeleted) {
   TestServer s;
