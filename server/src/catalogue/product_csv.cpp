@@ -218,10 +218,9 @@ ImportRow readImportRow(const csv::Record& record, const Mapping& mapping, std::
 }
 
 std::optional<std::int64_t> matchProduct(db::Conn& c, std::int64_t accountId, const ImportRow& row) {
-  if (row.code)
-    if (auto id = product_sql::byCode(c, accountId, *row.code)) return id;
+  if (row.code) return product_sql::byCode(c, accountId, *row.code);
   if (row.barcode) return product_sql::byBarcode(c, accountId, *row.barcode);
-  if (!row.code && row.name) return product_sql::byUniqueName(c, accountId, *row.name);
+  if (row.name) return product_sql::byUniqueName(c, accountId, *row.name);
   return std::nullopt;
 }
 
