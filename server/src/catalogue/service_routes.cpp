@@ -1,0 +1,34 @@
+// Routes of catalogue services, labour-time standards and the pricing matrix. Every member reads them;
+// staff change services and labour times and ask for suggestions and simulations; saving the matrix
+// and re-pricing every product are workspace settings, for administrators.
+#include "catalogue/routes.h"
+#include "catalogue/service_catalogue.h"
+
+namespace fx::catalogue {
+using http::Context;
+using http::Response;
+
+void registerServiceRoutes(http::Router& r, app::Services& s) {
+  auto& db = s.db;
+  linkProductsToServices();
+
+  // Services
+  r.get("/services", [&db](Context& ctx) { return Response::json(servicePage(db, ctx.account(), ctx.req.query)); });
+  r.get("/services/{id}", [&db](Context& ctx) {
+    return Response::json(getService(db, ctx.account(), ctx.idParam("id")));
+  });
+  r.post("/services", [&db](Context& ctx) {
+    const auto body = ctx.jsonExact();
+    return Response::json(createService(db, staff(ctx), body), 201);
+  });
+  r.put("/services/{id}", [&db](Context& ctx) {
+    const auto body = ctx.jsonExact();
+    return Response::json(updateService(db, staff(ctx), ctx.idParam("id"), body));
+  });
+  r.del("/services/{id}", [&db](Context& ctx) {
+    deleteService(db, staff(ctx).accountId, ctx.idParam("id"));
+    return Response::noContent();
+  });
+}
+
+}  // namespace fx::catalogue
