@@ -1,6 +1,7 @@
 // Routes of catalogue services, labour-time standards and the pricing matrix. Every member reads them;
 // staff change services and labour times and ask for suggestions and simulations; saving the matrix
 // and re-pricing every product are workspace settings, for administrators.
+#include "catalogue/pricing_matrix.h"
 #include "catalogue/routes.h"
 #include "catalogue/service_catalogue.h"
 
@@ -29,6 +30,24 @@ void registerServiceRoutes(http::Router& r, app::Services& s) {
     deleteService(db, staff(ctx).accountId, ctx.idParam("id"));
     return Response::noContent();
   });
+
+  // Pricing matrix
+  r.get("/pricing-matrix", [&db](Context& ctx) { return Response::json(pricingMatrix(db, ctx.account())); });
+  r.put("/pricing-matrix", [&db](Context& ctx) {
+    const auto body = ctx.jsonExact();
+    return Response::json(savePricingMatrix(db, ctx.account(), body));
+  }, http::Access::Admin);
+  r.post("/pricing-matrix/suggest", [&db](Context& ctx) {
+    const auto body = ctx.jsonExact();
+    return Response::json(suggestPrice(db, staff(ctx).accountId, body));
+  });
+  r.post("/pricing-matrix/simulate", [&db](Context& ctx) {
+    const auto body = ctx.jsonExact();
+    return Response::json(simulatePricing(db, staff(ctx).accountId, body));
+  });
+  r.post("/pricing-matrix/apply-batch", [&db](Context& ctx) {
+    return Response::json(applyPricing(db, ctx.account()));  // the body, empty, is not read
+  }, http::Access::Admin);
 }
 
 }  // namespace fx::catalogue
