@@ -1,6 +1,7 @@
 // Routes of catalogue services, labour-time standards and the pricing matrix. Every member reads them;
 // staff change services and labour times and ask for suggestions and simulations; saving the matrix
 // and re-pricing every product are workspace settings, for administrators.
+#include "catalogue/labor_times.h"
 #include "catalogue/pricing_matrix.h"
 #include "catalogue/routes.h"
 #include "catalogue/service_catalogue.h"
@@ -28,6 +29,24 @@ void registerServiceRoutes(http::Router& r, app::Services& s) {
   });
   r.del("/services/{id}", [&db](Context& ctx) {
     deleteService(db, staff(ctx).accountId, ctx.idParam("id"));
+    return Response::noContent();
+  });
+
+  // Labour-time standards
+  r.get("/labor-times", [&db](Context& ctx) { return Response::json(laborTimes(db, ctx.account())); });
+  r.get("/labor-times/{id}", [&db](Context& ctx) {
+    return Response::json(getLaborTime(db, ctx.account(), ctx.idParam("id")));
+  });
+  r.post("/labor-times", [&db](Context& ctx) {
+    const auto body = ctx.jsonExact();
+    return Response::json(createLaborTime(db, staff(ctx), body), 201);
+  });
+  r.put("/labor-times/{id}", [&db](Context& ctx) {
+    const auto body = ctx.jsonExact();
+    return Response::json(updateLaborTime(db, staff(ctx), ctx.idParam("id"), body));
+  });
+  r.del("/labor-times/{id}", [&db](Context& ctx) {
+    deleteLaborTime(db, staff(ctx).accountId, ctx.idParam("id"));
     return Response::noContent();
   });
 
