@@ -38,6 +38,7 @@ CREATE TABLE products (
   id INTEGER PRIMARY KEY,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
   name TEXT NOT NULL,
+  name_key TEXT NOT NULL,
   description TEXT NOT NULL DEFAULT '',
   code TEXT,
   barcode TEXT,
@@ -55,7 +56,8 @@ CREATE TABLE products (
 );
 CREATE UNIQUE INDEX products_code ON products (account_id, lower(code)) WHERE code IS NOT NULL;
 CREATE UNIQUE INDEX products_barcode ON products (account_id, barcode) WHERE barcode IS NOT NULL;
-CREATE INDEX products_account_name ON products (account_id, name);
+-- name_key: the name in lower case, written by the server, so both engines sort alike and by index.
+CREATE INDEX products_account_name ON products (account_id, name_key, id);
 
 -- Suppliers are kept as the interface names them (uuid and name) until the supplier directory exists.
 CREATE TABLE product_suppliers (

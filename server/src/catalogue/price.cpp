@@ -30,19 +30,25 @@ std::optional<Price> readPrice(BodyReader& in, std::string_view field) {
   return derived(p);
 }
 
+std::optional<Money> moneyColumn(const db::Row& r, std::string_view column) {
+  const auto v = r.optInteger(column);
+  return v ? std::optional(Money::fromUnits(*v)) : std::nullopt;
+}
+
+json::value moneyJson(const db::Row& r, std::string_view column) {
+  const auto v = moneyColumn(r, column);
+  return v ? v->json() : json::value(nullptr);
+}
+
 json::object priceJson(const db::Row& r) {
-  auto money = [&](const char* column) -> json::value {
-    const auto v = r.optInteger(column);
-    return v ? Money::fromUnits(*v).json() : json::value(nullptr);
-  };
   return json::object{
       {"id", r.integer("price_id")},
-      {"valuePerUnit", money("price_value")},
+      {"valuePerUnit", moneyJson(r, "price_value")},
       {"rateType", r.text("price_rate_type")},
       {"priceType", r.text("price_type")},
-      {"costPerUnit", money("price_cost")},
-      {"markupPercent", money("price_markup_percent")},
-      {"markupAmount", money("price_markup_amount")},
+      {"costPerUnit", moneyJson(r, "price_cost")},
+      {"markupPercent", moneyJson(r, "price_markup_percent")},
+      {"markupAmount", moneyJson(r, "price_markup_amount")},
   };
 }
 

@@ -29,5 +29,8 @@ Price derived(Price p);
 // The price object of a body (`price`), or nothing when absent or null; issues go to the reader.
 std::optional<Price> readPrice(BodyReader& in, std::string_view field);
 json::object priceJson(const db::Row& r);  // from the price_* columns
+// A nullable amount or quantity column (BIGINT ten-thousandths), and the same as JSON (null when empty).
+std::optional<Money> moneyColumn(const db::Row& r, std::string_view column);
+json::value moneyJson(const db::Row& r, std::string_view column);
 
 }  // namespace fx::catalogue

@@ -55,8 +55,9 @@ std::optional<bool> readFlag(std::string_view cell) {
   return std::nullopt;
 }
 
-std::string cellOf(const std::optional<std::int64_t>& units) {
-  return units ? Money::fromUnits(*units).text() : std::string();
+std::string cellOf(const db::Row& r, std::string_view column) {
+  const auto v = moneyColumn(r, column);
+  return v ? v->text() : std::string();
 }
 
 ProductFields fieldsOf(const db::Row& r) {
@@ -69,25 +70,21 @@ ProductFields fieldsOf(const db::Row& r) {
   f.categoryId = r.optInteger("category_id");
   f.manufacturerId = r.optInteger("manufacturer_id");
   f.tracked = r.flag("tracked");
-  if (const auto v = r.optInteger("min_quantity")) f.minQuantity = Money::fromUnits(*v);
-  if (const auto v = r.optInteger("max_quantity")) f.maxQuantity = Money::fromUnits(*v);
+  f.minQuantity = moneyColumn(r, "min_quantity");
+  f.maxQuantity = moneyColumn(r, "max_quantity");
   return f;
 }
 
 std::optional<Price> priceOf(const db::Row& r) {
   if (r.isNull("price_id")) return std::nullopt;
-  auto money = [&](const char* c) -> std::optional<Money> {
-    const auto v = r.optInteger(c);
-    return v ? std::optional(Money::fromUnits(*v)) : std::nullopt;
-  };
   Price p;
   p.id = r.integer("price_id");
   p.valuePerUnit = Money::fromUnits(r.integer("price_value"));
   p.rateType = r.text("price_rate_type");
   p.priceType = r.text("price_type");
-  p.costPerUnit = money("price_cost");
-  p.markupPercent = money("price_markup_percent");
-  p.markupAmount = money("price_markup_amount");
+  p.costPerUnit = moneyColumn(r, "price_cost");
+  p.markupPercent = moneyColumn(r, "price_markup_percent");
+  p.markupAmount = moneyColumn(r, "price_markup_amount");
   return p;
 }
 
@@ -104,14 +101,14 @@ std::string exportProducts(db::Database& db, std::int64_t accountId, const std::
     cells = {csv::writeText(r.optText("code").value_or("")),
              csv::writeText(r.text("name")),
              csv::writeText(r.text("description")),
-             cellOf(r.optInteger("quantity")),
-             priced ? cellOf(r.optInteger("price_value")) : "",
-             priced ? cellOf(r.optInteger("price_cost")) : "",
-             priced ? cellOf(r.optInteger("price_markup_percent")) : "",
-             priced ? cellOf(r.optInteger("price_markup_amount")) : "",
+             cellOf(r, "quantity"),
+             priced ? cellOf(r, "price_value") : "",
+             priced ? cellOf(r, "price_cost") : "",
+             priced ? cellOf(r, "price_markup_percent") : "",
+             priced ? cellOf(r, "price_markup_amount") : "",
              r.flag("tracked") ? "true" : "false",
-             cellOf(r.optInteger("min_quantity")),
-             cellOf(r.optInteger("max_quantity")),
+             cellOf(r, "min_quantity"),
+             cellOf(r, "max_quantity"),
              csv::writeText(r.optText("category_name").value_or("")),
              csv::writeText(r.optText("manufacturer_name").value_or("")),
              csv::writeText(r.optText("manufacturer_code").value_or("")),
@@ -221,10 +218,9 @@ ImportRow readImportRow(const csv::Record& record, const Mapping& mapping, std::
 }
 
 std::optional<std::int64_t> matchProduct(db::Conn& c, std::int64_t accountId, const ImportRow& row) {
-  if (row.code)
-    if (auto id = product_sql::byCode(c, accountId, *row.code)) return id;
+  if (row.code) return product_sql::byCode(c, accountId, *row.code);
   if (row.barcode) return product_sql::byBarcode(c, accountId, *row.barcode);
-  if (!row.code && row.name) return product_sql::byUniqueName(c, accountId, *row.name);
+  if (row.name) return product_sql::byUniqueName(c, accountId, *row.name);
   return std::nullopt;
 }
 

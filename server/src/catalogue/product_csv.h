@@ -37,8 +37,8 @@ struct ImportRow {
 
 // A record read with the mapping; the header's width tells extra cells apart.
 ImportRow readImportRow(const csv::Record& record, const Mapping& mapping, std::size_t headerWidth);
-// The product a row updates: the one with its code (any case), else its barcode, else (a row without
-// code) the only one with its name.
+// The product a row updates: the one with its code (any case); for a row without code, the one with
+// its barcode; for a row with neither, the only one with its name.
 std::optional<std::int64_t> matchProduct(db::Conn& c, std::int64_t accountId, const ImportRow& row);
 // Creates or updates (`existing`) the product of a row, on the caller's connection; answers its id.
 // Refusals are ApiErrors, as from the API.

@@ -1,6 +1,7 @@
 #include "catalogue/product_repository.h"
 
 #include "catalogue/price_repository.h"
+#include "core/text.h"
 #include "core/time.h"
 
 namespace fx::catalogue::product_sql {
@@ -21,12 +22,12 @@ constexpr std::string_view kLockSqlite =
 constexpr std::string_view kLockPostgres =
     "SELECT quantity, tracked, price_id FROM products WHERE id = :id AND account_id = :account FOR UPDATE";
 constexpr std::string_view kInsert =
-    "INSERT INTO products (account_id, name, description, code, barcode, category_id, manufacturer_id, "
+    "INSERT INTO products (account_id, name, name_key, description, code, barcode, category_id, manufacturer_id, "
     "manufacturer_code, tracked, quantity, min_quantity, max_quantity, created_at, updated_at) VALUES (:account, "
-    ":name, :description, :code, :barcode, :category, :manufacturer, :mcode, :tracked, 0, :min, :max, :now, :now) "
-    "RETURNING id";
+    ":name, :key, :description, :code, :barcode, :category, :manufacturer, :mcode, :tracked, 0, :min, :max, :now, "
+    ":now) RETURNING id";
 constexpr std::string_view kUpdate =
-    "UPDATE products SET name = :name, description = :description, code = :code, barcode = :barcode, "
+    "UPDATE products SET name = :name, name_key = :key, description = :description, code = :code, barcode = :barcode, "
     "category_id = :category, manufacturer_id = :manufacturer, manufacturer_code = :mcode, tracked = :tracked, "
     "min_quantity = :min, max_quantity = :max, updated_at = :now WHERE id = :id";
 constexpr std::string_view kSetPrice = "UPDATE products SET price_id = :price WHERE id = :id";
@@ -35,7 +36,7 @@ constexpr std::string_view kByCode =
     "SELECT id FROM products WHERE account_id = :account AND code IS NOT NULL AND lower(code) = lower(:code)";
 constexpr std::string_view kByBarcode = "SELECT id FROM products WHERE account_id = :account AND barcode = :barcode";
 constexpr std::string_view kByName =
-    "SELECT id FROM products WHERE account_id = :account AND lower(name) = lower(:name) LIMIT 2";
+    "SELECT id FROM products WHERE account_id = :account AND name_key = :key LIMIT 2";
 constexpr std::string_view kDeleteSuppliers = "DELETE FROM product_suppliers WHERE product_id = :product";
 constexpr std::string_view kInsertSupplier =
     "INSERT INTO product_suppliers (product_id, supplier_uuid, supplier_name, is_preferred) "
@@ -44,13 +45,15 @@ constexpr std::string_view kSuppliers =
     "SELECT s.product_id, s.supplier_uuid, s.supplier_name, s.is_preferred FROM product_suppliers s "
     "JOIN products p ON p.id = s.product_id WHERE p.account_id = :account AND s.product_id IN ";
 constexpr std::string_view kCount = "SELECT COUNT(*) AS n FROM products WHERE account_id = :account";
+// The filters read products' own columns only: the count needs no join.
+constexpr std::string_view kCountFrom = "FROM products p WHERE p.account_id = :account";
 
 // Large id lists go in slices, within what both engines bind in one statement.
 constexpr std::size_t kSlice = 500;
 
 db::Params fieldParams(const ProductFields& f) {
   auto units = [](const std::optional<Money>& m) { return m ? db::Value(m->units()) : db::Value(); };
-  return {{"name", f.name},         {"description", f.description},   {"code", f.code},
+  return {{"name", f.name},         {"key", lower(f.name)},           {"description", f.description},   {"code", f.code},
           {"barcode", f.barcode},   {"category", f.categoryId},        {"manufacturer", f.manufacturerId},
           {"mcode", f.manufacturerCode}, {"tracked", f.tracked},       {"min", units(f.minQuantity)},
           {"max", units(f.maxQuantity)}, {"now", nowMs()}};
@@ -92,7 +95,7 @@ const db::ListSpec& listSpec() {
                  {"code", "p.code", db::Kind::text},
                  {"search", "", db::Kind::text, searchFilter}};
     s.sorts = {{"code", "lower(p.code)"},
-               {"name", "lower(p.name)"},
+               {"name", "p.name_key"},
                {"manufacturerName", "lower(m.name)"},
                {"categoryName", "lower(c.name)"},
                {"quantity", "p.quantity"},
@@ -101,7 +104,7 @@ const db::ListSpec& listSpec() {
                {"price", "pr.value_per_unit"},
                {"createdAt", "p.created_at"},
                {"updatedAt", "p.updated_at"}};
-    s.defaultSort = "lower(p.name)";
+    s.defaultSort = "p.name_key";
     s.tieBreak = "p.id";
     s.defaultLimit = 1000;
     s.maxLimit = 1000;
@@ -148,7 +151,7 @@ std::optional<std::int64_t> byBarcode(db::Conn& c, std::int64_t accountId, const
 }
 
 std::optional<std::int64_t> byUniqueName(db::Conn& c, std::int64_t accountId, const std::string& name) {
-  const auto rows = c.query(kByName, {{"account", accountId}, {"name", name}});
+  const auto rows = c.query(kByName, {{"account", accountId}, {"key", lower(name)}});
   return rows.size() == 1 ? std::optional(rows.front().integer("id")) : std::nullopt;
 }
 
@@ -173,13 +176,19 @@ void eachOf(db::Conn& c, std::int64_t accountId, const std::vector<std::int64_t>
   for (std::size_t from = 0; from < ids.size(); from += kSlice) {
     db::Params p{{"account", accountId}};
     const auto in = inList(ids, from, std::min(ids.size(), from + kSlice), p);
-    c.each(kSelect + " " + kFrom + " AND p.id IN " + in + " ORDER BY lower(p.name), p.id", p, fn);
+    c.each(kSelect + " " + kFrom + " AND p.id IN " + in + " ORDER BY p.name_key, p.id", p, fn);
   }
 }
 
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
-  return db::pagedList(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(),
-                       [](const db::Row& r) { return json::value(productJson(r)); });
+  auto items = db::listItems(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(),
+                             [](const db::Row& r) { return json::value(productJson(r)); });
+  const auto filter = db::compileFilters(q, listSpec(), c.dialect());
+  db::Params p{{"account", accountId}};
+  p.insert(p.end(), filter.params().begin(), filter.params().end());
+  const auto total = c.queryOne("SELECT COUNT(*) AS total " + std::string(kCountFrom) + filter.where(), p)->integer("total");
+  return json::object{{"items", std::move(items)}, {"total", total}, {"page", q.page}, {"limit", q.limit},
+                      {"totalPages", (total + q.limit - 1) / q.limit}};
 }
 
 std::int64_t count(db::Conn& c, std::int64_t accountId) {
@@ -191,10 +200,7 @@ std::int64_t count(db::Conn& c, std::int64_t accountId) {
 namespace fx::catalogue {
 
 json::object productJson(const db::Row& r) {
-  auto money = [&](const char* column) -> json::value {
-    const auto v = r.optInteger(column);
-    return v ? Money::fromUnits(*v).json() : json::value(nullptr);
-  };
+  auto money = [&](const char* column) { return moneyJson(r, column); };
   auto label = [&](const char* id, const char* name) -> json::value {
     if (r.isNull(id)) return nullptr;
     return json::object{{"id", r.integer(id)}, {"name", r.text(name)}};

@@ -1,19 +1,12 @@
 #include "catalogue/stock.h"
 
+#include "catalogue/price.h"
 #include "catalogue/product_repository.h"
 #include "catalogue/stock_repository.h"
 #include "core/error.h"
 #include "core/time.h"
 
 namespace fx::catalogue {
-namespace {
-
-json::value moneyOrNull(const std::optional<std::int64_t>& units) {
-  return units ? Money::fromUnits(*units).json() : json::value(nullptr);
-}
-
-}  // namespace
-
 std::string_view movementName(Movement m) {
   switch (m) {
     case Movement::ENTRY_CREATED: return "ENTRY_CREATED";
@@ -62,21 +55,21 @@ json::array lowStock(db::Database& db, std::int64_t accountId) {
   stock_sql::eachLow(c, accountId, [&](const db::Row& r) {
     const auto quantity = Money::fromUnits(r.integer("quantity"));
     const auto min = Money::fromUnits(r.integer("min_quantity"));
-    const auto max = r.optInteger("max_quantity");
-    const Money target = max && Money::fromUnits(*max) > quantity ? Money::fromUnits(*max) : min;
+    const auto max = moneyColumn(r, "max_quantity");
+    const Money target = max && *max > quantity ? *max : min;
     // Whole units to order, rounded up; at least one.
     const auto missing = (target - quantity).units();
     std::int64_t suggested = missing <= 0 ? 1 : (missing + Money::kScale - 1) / Money::kScale;
-    auto lastCost = r.optInteger("last_cost_paid");
-    if (!lastCost) lastCost = r.optInteger("cost_per_unit");
+    auto lastCost = moneyColumn(r, "last_cost_paid");
+    if (!lastCost) lastCost = moneyColumn(r, "cost_per_unit");
     out.push_back(json::object{{"id", r.integer("id")},
                                {"name", r.text("name")},
                                {"code", orNull(r.optText("code"))},
                                {"quantity", quantity.json()},
                                {"minQuantity", min.json()},
-                               {"maxQuantity", moneyOrNull(max)},
+                               {"maxQuantity", moneyJson(r, "max_quantity")},
                                {"suggestedOrderQuantity", suggested},
-                               {"lastCost", moneyOrNull(lastCost)}});
+                               {"lastCost", lastCost ? lastCost->json() : json::value(nullptr)}});
   });
   return out;
 }

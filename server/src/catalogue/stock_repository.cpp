@@ -18,7 +18,7 @@ constexpr std::string_view kLatest =
 constexpr std::string_view kLow =
     "SELECT p.id, p.name, p.code, p.quantity, p.min_quantity, p.max_quantity, p.last_cost_paid, "
     "pr.cost_per_unit FROM products p LEFT JOIN prices pr ON pr.id = p.price_id WHERE p.account_id = :account "
-    "AND p.tracked = 1 AND p.min_quantity IS NOT NULL AND p.quantity <= p.min_quantity ORDER BY lower(p.name), p.id";
+    "AND p.tracked = 1 AND p.min_quantity IS NOT NULL AND p.quantity <= p.min_quantity ORDER BY p.name_key, p.id";
 constexpr std::string_view kSum =
     "SELECT CAST(COALESCE(SUM(quantity), 0) AS BIGINT) AS total FROM stock_movements "
     "WHERE account_id = :account AND product_id = :product";
