@@ -1,6 +1,7 @@
 #include "catalogue/pricing_matrix.h"
 
 #include "catalogue/labels.h"
+#include "catalogue/price.h"
 #include "catalogue/pricing.h"
 #include "catalogue/pricing_repository.h"
 #include "core/error.h"
@@ -16,7 +17,7 @@ PricingRules savedRules(db::Conn& c, std::int64_t accountId) {
   PricingRules rules;
   if (const auto m = pricing_sql::matrix(c, accountId)) {
     rules.brackets = pricing_sql::brackets(c, m->integer("id"));
-    if (const auto floor = m->optInteger("floor_markup_percent")) rules.floorPercent = Money::fromUnits(*floor);
+    rules.floorPercent = moneyColumn(*m, "floor_markup_percent");
   }
   rules.categoryMarkups = pricing_sql::categoryMarkups(c, accountId);
   return rules;

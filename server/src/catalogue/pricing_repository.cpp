@@ -1,5 +1,6 @@
 #include "catalogue/pricing_repository.h"
 
+#include "catalogue/price.h"
 #include "core/ids.h"
 #include "core/time.h"
 
@@ -48,8 +49,7 @@ std::optional<db::Row> matrix(db::Conn& c, std::int64_t accountId) {
 std::vector<Bracket> brackets(db::Conn& c, std::int64_t matrixId) {
   std::vector<Bracket> out;
   c.each(kBrackets, {{"matrix", matrixId}}, [&](const db::Row& r) {
-    const auto to = r.optInteger("cost_to");
-    out.push_back({Money::fromUnits(r.integer("cost_from")), to ? std::optional(Money::fromUnits(*to)) : std::nullopt,
+    out.push_back({Money::fromUnits(r.integer("cost_from")), moneyColumn(r, "cost_to"),
                    Money::fromUnits(r.integer("markup_percent"))});
   });
   return out;
