@@ -38,7 +38,7 @@ constexpr std::string_view kWritePrices =
     "UPDATE prices SET value_per_unit = v.column2, markup_percent = v.column3, markup_amount = v.column4, "
     "updated_at = :now FROM (VALUES ";
 constexpr std::string_view kWritePricesEnd = ") AS v WHERE prices.id = v.column1 AND prices.account_id = :account";
-constexpr std::size_t kSlice = 200;  // rows per statement: 4 parameters each, within both engines' limits
+constexpr std::size_t kSlice = 20;  // rows per statement: SQLite finds each bound name by walking the list, so short ones go faster
 
 }  // namespace
 
