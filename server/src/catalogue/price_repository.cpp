@@ -41,4 +41,17 @@ bool remove(db::Conn& c, std::int64_t accountId, std::int64_t id) {
   return c.exec(kDelete, {{"id", id}, {"account", accountId}}) > 0;
 }
 
+std::optional<std::int64_t> saveOwn(db::Conn& c, std::int64_t accountId, std::optional<std::int64_t> current,
+                                    const std::optional<Price>& price) {
+  if (!price) {
+    if (current) remove(c, accountId, *current);
+    return std::nullopt;
+  }
+  if (current) {
+    update(c, accountId, *current, *price);
+    return current;
+  }
+  return insert(c, accountId, *price);
+}
+
 }  // namespace fx::catalogue::price_sql

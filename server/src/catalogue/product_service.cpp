@@ -145,18 +145,7 @@ std::int64_t saveProduct(db::Conn& c, std::int64_t accountId, std::optional<std:
     conflict(f.code ? "ERR_PRODUCT_CODE_EXISTS" : "ERR_PRODUCT_BARCODE_EXISTS");
   }
 
-  if (in.priceGiven) {
-    if (!in.price) {
-      if (priceId) {
-        product_sql::setPrice(c, id, std::nullopt);
-        price_sql::remove(c, accountId, *priceId);
-      }
-    } else if (priceId) {
-      price_sql::update(c, accountId, *priceId, *in.price);  // the product's own price, whatever id the body names
-    } else {
-      product_sql::setPrice(c, id, price_sql::insert(c, accountId, *in.price));
-    }
-  }
+  if (in.priceGiven) product_sql::setPrice(c, id, price_sql::saveOwn(c, accountId, priceId, in.price));
   if (in.suppliers) product_sql::replaceSuppliers(c, id, *in.suppliers);
   if (in.quantity && *in.quantity != current) {
     if (existing && f.tracked && !in.adjustmentReason)

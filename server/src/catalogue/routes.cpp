@@ -16,14 +16,13 @@ namespace fx::catalogue {
 using http::Context;
 using http::Response;
 
-namespace {
-
-// Changing the catalogue takes a member of the staff; every member may read it.
 const Principal& staff(const Context& ctx) {
   const auto& p = ctx.user();
   if (rank(p.role) < rank(Role::EMPLOYEE)) forbidden("ERR_FORBIDDEN");
   return p;
 }
+
+namespace {
 
 int limitParam(const Context& ctx, int fallback, int max) {
   const auto v = ctx.req.param("limit");
