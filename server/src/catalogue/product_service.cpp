@@ -194,14 +194,8 @@ json::object productPage(db::Database& db, std::int64_t accountId,
   const auto q = db::parseListQuery(query, product_sql::listSpec());
   auto c = db.lease();
   auto page = product_sql::page(c, accountId, q);
-  const auto total = page.at("total").as_int64();
-  const auto totalPages = page.at("totalPages").as_int64();
-  return json::object{
-      {"list", withSuppliers(c, accountId, std::move(page.at("items").as_array()))},
-      {"pagination",
-       {{"page", q.page}, {"limit", q.limit}, {"total", total}, {"totalPages", totalPages},
-        {"hasNext", q.page < totalPages}, {"hasPrev", q.page > 1}}},
-  };
+  auto rows = withSuppliers(c, accountId, std::move(page.at("items").as_array()));
+  return db::listWithPagination(page, std::move(rows));
 }
 
 json::array withSuppliers(db::Conn& c, std::int64_t accountId, json::array products) {

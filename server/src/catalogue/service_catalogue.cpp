@@ -179,14 +179,8 @@ json::object servicePage(db::Database& db, std::int64_t accountId,
   const auto q = db::parseListQuery(query, service_sql::listSpec());
   auto c = db.lease();
   auto page = service_sql::page(c, accountId, q);
-  const auto total = page.at("total").as_int64();
-  const auto totalPages = page.at("totalPages").as_int64();
-  return json::object{
-      {"list", withLinks(c, accountId, std::move(page.at("items").as_array()))},
-      {"pagination",
-       {{"page", q.page}, {"limit", q.limit}, {"total", total}, {"totalPages", totalPages},
-        {"hasNext", q.page < totalPages}, {"hasPrev", q.page > 1}}},
-  };
+  auto rows = withLinks(c, accountId, std::move(page.at("items").as_array()));
+  return db::listWithPagination(page, std::move(rows));
 }
 
 json::object getService(db::Database& db, std::int64_t accountId, std::int64_t id) {

@@ -269,4 +269,15 @@ json::object pagedList(Conn& c, const std::string& select, const std::string& fr
                       {"totalPages", (total + q.limit - 1) / q.limit}};
 }
 
+json::object listWithPagination(const json::object& page, json::array list) {
+  const auto pageNo = page.at("page").as_int64();
+  const auto totalPages = page.at("totalPages").as_int64();
+  return json::object{
+      {"list", std::move(list)},
+      {"pagination",
+       {{"page", pageNo}, {"limit", page.at("limit").as_int64()}, {"total", page.at("total").as_int64()},
+        {"totalPages", totalPages}, {"hasNext", pageNo < totalPages}, {"hasPrev", pageNo > 1}}},
+  };
+}
+
 }  // namespace fx::db

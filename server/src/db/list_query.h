@@ -98,4 +98,8 @@ json::object pagedList(Conn& c, const std::string& select, const std::string& fr
                        const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
                        const std::string& countFrom = {});
 
+// A page in the {list, pagination} form some lists answer: `list` the page's rows (its items, often
+// completed with related records), `pagination` {page, limit, total, totalPages, hasNext, hasPrev}.
+json::object listWithPagination(const json::object& page, json::array list);
+
 }  // namespace fx::db
