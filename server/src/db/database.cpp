@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include "core/text.h"
+
 #include <boost/url/parse.hpp>
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
@@ -345,10 +347,17 @@ std::int64_t Conn::insert(std::string_view sql, const Params& params) {
 }
 
 void Conn::script(std::string_view sql) {
-  // Splits on semicolons outside quotes and comments.
+  // Splits on semicolons outside quotes, comments, dollar-quoted bodies ($$ ... $$) and the body of a
+  // trigger (CREATE TRIGGER ... BEGIN ...; ...; END).
   std::vector<std::string> statements;
   std::string cur;
-  bool single = false, dbl = false, lineComment = false;
+  bool single = false, dbl = false, dollar = false, lineComment = false;
+  auto insideTrigger = [&cur] {
+    const auto start = cur.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || lower(cur.substr(start, 14)) != "create trigger") return false;
+    const auto end = cur.find_last_not_of(" \t\r\n");
+    return end < 3 || lower(cur.substr(end - 2, 3)) != "end";
+  };
   for (std::size_t i = 0; i < sql.size(); ++i) {
     const char c = sql[i];
     if (lineComment) {
@@ -359,9 +368,19 @@ void Conn::script(std::string_view sql) {
       lineComment = true;
       continue;
     }
+    if (c == '$' && !single && !dbl && i + 1 < sql.size() && sql[i + 1] == '$') {
+      dollar = !dollar;
+      cur += "$$";
+      ++i;
+      continue;
+    }
+    if (dollar) {
+      cur.push_back(c);
+      continue;
+    }
     if (c == '\'' && !dbl) single = !single;
     if (c == '"' && !single) dbl = !dbl;
-    if (c == ';' && !single && !dbl) {
+    if (c == ';' && !single && !dbl && !insideTrigger()) {
       statements.push_back(cur);
       cur.clear();
       continue;

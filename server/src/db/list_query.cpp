@@ -259,14 +259,21 @@ json::array listItems(Conn& c, const std::string& select, const std::string& fro
 
 json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
                        const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
-                       const std::string& countFrom) {
+                       const std::string& countFrom, std::optional<std::int64_t> known) {
   const auto filter = compileFilters(q, spec, c.dialect());
   for (const auto& p : filter.params()) base.push_back(p);
   auto items = pageItems(c, select, from, base, filter, q, spec, toJson);
   const auto& counted = countFrom.empty() ? from : countFrom;
-  const auto total = c.queryOne("SELECT COUNT(*) AS total " + counted + filter.where(), base)->integer("total");
+  const auto total =
+      known ? *known : c.queryOne("SELECT COUNT(*) AS total " + counted + filter.where(), base)->integer("total");
   return json::object{{"items", std::move(items)}, {"total", total}, {"page", q.page}, {"limit", q.limit},
                       {"totalPages", (total + q.limit - 1) / q.limit}};
+}
+
+std::optional<std::int64_t> keptTotal(Conn& c, std::int64_t accountId, std::string_view list) {
+  const auto r = c.queryOne("SELECT total FROM list_totals WHERE account_id = :account AND list = :list",
+                            {{"account", accountId}, {"list", std::string(list)}});
+  return r ? std::optional(r->integer("total")) : std::nullopt;
 }
 
 json::object listWithPagination(const json::object& page, json::array list) {

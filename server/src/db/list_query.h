@@ -91,12 +91,19 @@ std::string orderBy(const ListQuery& q, const ListSpec& spec);
 // lookups that show the first few); pagedList answers {items, total, page, limit, totalPages}.
 // `countFrom`, when given, is counted instead of `from`: the same rows with only the joins that the
 // query's filters read (a list that joins its rows' related records for their columns need not join
-// them to count every row of a large workspace).
+// them to count every row of a large workspace). `total`, when given, is the count already known
+// (see keptTotal) and nothing is counted.
 json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
                       const ListSpec& spec, const std::function<json::value(const Row&)>& toJson);
 json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base,
                        const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
-                       const std::string& countFrom = {});
+                       const std::string& countFrom = {}, std::optional<std::int64_t> total = std::nullopt);
+
+// The number of rows in the plain form of a large list (no filter but the list's own), kept by the
+// database in `list_totals` (triggers on the list's table keep it in the same transaction as every
+// change), so that opening the list needs no count of the whole workspace. Nothing when the workspace
+// has no row there: the caller counts.
+std::optional<std::int64_t> keptTotal(Conn& c, std::int64_t accountId, std::string_view list);
 
 // A page in the {list, pagination} form some lists answer: `list` the page's rows (its items, often
 // completed with related records), `pagination` {page, limit, total, totalPages, hasNext, hasPrev}.

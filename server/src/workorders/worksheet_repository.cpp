@@ -251,8 +251,11 @@ std::optional<std::int64_t> memberId(db::Conn& c, std::int64_t accountId, const 
 }
 
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
+  // The list as it opens (open work orders, nothing else asked) has its total kept by the database.
+  const bool plain = q.filters.size() == 1 && q.filters[0].field == "archived" && !isTrue(q.filters[0]);
   return db::pagedList(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(),
-                       [](const db::Row& r) { return json::value(worksheetJson(r, true)); }, countFrom(q));
+                       [](const db::Row& r) { return json::value(worksheetJson(r, true)); }, countFrom(q),
+                       plain ? db::keptTotal(c, accountId, "worksheets") : std::nullopt);
 }
 
 std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {

@@ -155,6 +155,11 @@ TEST(CustomersHttp, ListsSearchAndWorkspaceWalls) {
   EXPECT_EQ(h.put("/customers/" + uuid, {{"fullname", "Hijack"}, {"mobile", "5145559999"}}, other.auth()).status, 404);
   EXPECT_EQ(h.get("/customers/" + uuid, jo.auth()).json().at("fullname").as_string(), "Bruno Côté");
   EXPECT_EQ(h.get("/customers?sort=password", jo.auth()).status, 400);
+
+  // The list as it opens keeps its total through a deletion, workspace by workspace.
+  ASSERT_EQ(h.del("/customers/" + uuid, jo.auth()).status, 204);
+  EXPECT_EQ(h.get("/customers?page=1", jo.auth()).json().at("total").as_int64(), 2);
+  EXPECT_EQ(h.get("/customers?page=1", other.auth()).json().at("total").as_int64(), 1);
 }
 
 }  // namespace

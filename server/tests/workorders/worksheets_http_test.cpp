@@ -105,6 +105,8 @@ TEST(WorksheetsHttp, ArchivingNeedsADoneStatusAndHidesTheWorkOrderFromLists) {
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_TRUE(r.json().at("archivedAt").is_null());
   EXPECT_EQ(h.get("/worksheets", jo.auth()).json().at("total").as_int64(), 1);
+  ASSERT_EQ(h.del("/worksheets/" + uuid, jo.auth()).status, 204);
+  EXPECT_EQ(h.get("/worksheets", jo.auth()).json().at("total").as_int64(), 0);
 }
 
 // The board's column as the list answers it, by board position.
