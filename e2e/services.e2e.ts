@@ -77,7 +77,8 @@ describe('services and the pricing matrix', () => {
     expect(await impact.getByTestId('impact-affected').textContent()).toBe('3');
     expect(await impact.getByTestId('impact-margins').textContent()).toContain('Current total margin: 24.00 $ → 56.70 $');
     await impact.getByText('160.00 $ → 187.50 $').waitFor();
-    await impact.getByRole('button', { name: 'Close' }).click();
+    await impact.getByRole('contentinfo').getByRole('button', { name: 'Close' }).click();
+    await impact.waitFor({ state: 'detached' });
 
     await page.getByTestId('pricing-apply').click();
     await page.getByTestId('pricing-apply-confirm').click();
@@ -117,9 +118,18 @@ describe('services and the pricing matrix', () => {
       expect(await opener.evaluate((el) => el === document.activeElement)).toBe(true);
     }
     // The matrix at phone width: its rows fit.
-    await page.getByTestId('pricing-matrix').getByText('Pricing Matrix').waitFor();
+    await page.getByTestId('pricing-matrix').getByRole('heading', { name: 'Pricing Matrix' }).waitFor();
+    if (!(await page.getByTestId('bracket-row').count())) await page.getByTestId('bracket-add').click();
     const first = page.getByTestId('bracket-row').first();
     const box = (await first.boundingBox())!;
     expect(box.x + box.width).toBeLessThanOrEqual(390);
+
+    // A refusal of the server shows on the row it names: an open first tier overlaps the next.
+    if ((await page.getByTestId('bracket-row').count()) < 2) await page.getByTestId('bracket-add').click();
+    await page.getByTestId('bracket-to').first().fill('');
+    await page.getByTestId('bracket-to').first().press('Tab');
+    await page.getByTestId('pricing-save').click();
+    await page.getByTestId('bracket-row').nth(1).getByTestId('bracket-error').getByText('This tier overlaps the previous one.').waitFor();
+    expect(await page.getByTestId('bracket-row').first().getByTestId('bracket-error').count()).toBe(0);
   });
 });
