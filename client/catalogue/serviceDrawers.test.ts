@@ -73,7 +73,7 @@ describe('service drawer', () => {
     d.button('Add').click();
     await flushPromises();
     expect(d.sent('POST')).toEqual([
-      { name: 'Brake job', description: '', isPreset: false, showPublic: false, price: null, linkedProductIds: [{ productId: 2, defaultQuantity: 1 }, { productId: 3, defaultQuantity: 3 }] },
+      { name: 'Brake job', description: '', isPreset: false, showPublic: false, categoryId: null, price: null, linkedProductIds: [{ productId: 2, defaultQuantity: 1 }, { productId: 3, defaultQuantity: 3 }] },
     ]);
     expect([d.visible.value, d.saved.length, notifications.map((n) => n.title)]).toEqual([false, 1, ['Service added successfully!']]);
   });

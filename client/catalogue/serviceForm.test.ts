@@ -32,13 +32,14 @@ describe('service editor', () => {
       [2, 1, 'Oil filter'],
       [1, 4, 'Brake pads (ceramic)'],
     ]);
-    const body = serviceBody({ id: 5, name: ' Brake job ', description: 'Front', isPreset: true, price: { id: 8, valuePerUnit: '120' }, linkedProducts: [...links, { productId: 3, defaultQuantity: 0 }] });
+    const body = serviceBody({ id: 5, name: ' Brake job ', description: 'Front', isPreset: true, category: { id: 6, name: 'Brakes' }, price: { id: 8, valuePerUnit: '120' }, linkedProducts: [...links, { productId: 3, defaultQuantity: 0 }] });
     expect(body).toEqual({
       id: 5,
       name: 'Brake job',
       description: 'Front',
       isPreset: true,
       showPublic: false,
+      categoryId: 6,
       price: { id: 8, valuePerUnit: 120, rateType: 'STANDARD', priceType: 'SELL', costPerUnit: null, markupPercent: null, markupAmount: null },
       linkedProductIds: [
         { productId: 2, defaultQuantity: 1 },
@@ -46,7 +47,7 @@ describe('service editor', () => {
         { productId: 3, defaultQuantity: 1 },
       ],
     });
-    expect(serviceBody({ name: 'Oil change' })).toMatchObject({ price: null, linkedProductIds: [], description: '' });
+    expect(serviceBody({ name: 'Oil change' })).toMatchObject({ price: null, linkedProductIds: [], description: '', categoryId: null });
     expect(serviceBody({ name: 'Oil change' })).not.toHaveProperty('id');
   });
 });

@@ -65,6 +65,7 @@ export function serviceBody(service: ServiceRecord): Record<string, unknown> {
     description: service.description ?? '',
     isPreset: !!service.isPreset,
     showPublic: !!service.showPublic,
+    categoryId: service.category?.id ?? null,
     price: priceBody(service.price, stored),
     linkedProductIds: (service.linkedProducts ?? []).map((l) => ({ productId: l.productId, defaultQuantity: quantityOf(l.defaultQuantity) })),
   };

@@ -19,6 +19,7 @@ export type ServiceRecord = {
   showPublic?: boolean;
   price?: PriceRecord | null;
   parentId?: number | null;
+  category?: { id: number; name: string } | null;
   linkedProducts?: LinkedProductRecord[];
   createdAt?: string;
   updatedAt?: string;
