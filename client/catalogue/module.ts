@@ -1,10 +1,13 @@
-// Services, products, labor times and pricing. The product list is built; the other views are still to come.
+// Services, products, labour-time standards and the pricing matrix.
 import { defineModule } from '../core/modules/appModule';
 
 export default defineModule({
   name: 'catalogue',
   views: {
+    PageServiceList: () => import('./PageServiceList.vue'),
     PageProductList: () => import('./PageProductList.vue'),
+    PageLaborTimeList: () => import('./PageLaborTimeList.vue'),
+    SettingsPricing: () => import('./SettingsPricing.vue'),
   },
   nav: [
     { label: 'nav.service', path: '/services', icon: 'pi pi-wrench', order: 80 },

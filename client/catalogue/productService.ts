@@ -186,3 +186,6 @@ export const startImport = async (file: File, mapping: Record<string, string>): 
   dataOf(await api.post<{ jobId: string }>('/import/products', importForm(file, mapping), { silent: true }));
 export const getImportStatus = async (jobId: string): Promise<ImportJob> =>
   dataOf(await api.get<ImportJob>(`/import/jobs/${encodeURIComponent(jobId)}/status`, undefined, { silent: true }));
+
+/** One product as stored. */
+export const getProduct = async (id: number): Promise<ProductRecord> => dataOf(await api.get<ProductRecord>(productPath(id), undefined, { silent: true }));
