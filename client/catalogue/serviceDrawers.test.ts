@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { defineComponent, h, ref } from 'vue';
 import { flushPromises } from '@vue/test-utils';
 import { json, startScriptedSdk, type SeenRequest } from '../core/api/testing';
@@ -16,9 +16,11 @@ const PRODUCTS = [
 ];
 
 /** A drawer open over a server that lists the products and services and answers a save with its body. */
-async function open(component: unknown, props: Record<string, unknown> = {}) {
+async function open(component: unknown, props: Record<string, unknown> = {}, catalogueSize = PRODUCTS.length) {
   const seen = startScriptedSdk((req: SeenRequest) => {
-    if (req.method === 'GET' && req.url.includes('/products')) return json(200, { list: PRODUCTS, pagination: { page: 1, total: 3, totalPages: 1 } });
+    if (req.method === 'GET' && req.url.includes('/products?') && req.url.includes('search='))
+      return json(200, { list: [{ id: 1500, name: 'Wheel bearing', code: 'WB-9', price: null }], pagination: { page: 1, total: 1, totalPages: 1 } });
+    if (req.method === 'GET' && req.url.includes('/products')) return json(200, { list: PRODUCTS, pagination: { page: 1, total: catalogueSize, totalPages: 1 } });
     if (req.method === 'GET' && req.url.includes('/services')) return json(200, { list: [{ id: 4, name: 'Brake job' }] });
     return json(201, { id: 99, ...JSON.parse(req.body ?? '{}') });
   });
@@ -41,7 +43,7 @@ async function open(component: unknown, props: Record<string, unknown> = {}) {
   };
   const button = (label: string) => [...document.querySelectorAll<HTMLButtonElement>('[data-testid="drawer"] footer button')].find((b) => b.textContent?.trim() === label)!;
   const sent = (method: string) => seen.filter((r) => r.method === method).map((r) => JSON.parse(r.body!));
-  return { $, key, type, button, sent, saved, visible };
+  return { $, key, type, button, sent, saved, visible, seen };
 }
 
 describe('service drawer', () => {
@@ -76,6 +78,22 @@ describe('service drawer', () => {
       { name: 'Brake job', description: '', isPreset: false, showPublic: false, categoryId: null, price: null, linkedProductIds: [{ productId: 2, defaultQuantity: 1 }, { productId: 3, defaultQuantity: 3 }] },
     ]);
     expect([d.visible.value, d.saved.length, notifications.map((n) => n.title)]).toEqual([false, 1, ['Service added successfully!']]);
+  });
+
+  it('searches the server for a product when the catalogue is larger than one answer holds', async () => {
+    vi.useFakeTimers();
+    try {
+      const d = await open(ServiceDrawer, { service: null }, 5000);
+      const search = d.$<HTMLInputElement>('[data-testid="linked-search"]');
+      search.dispatchEvent(new FocusEvent('focus'));
+      await d.type(search, 'bearing');
+      await vi.advanceTimersByTimeAsync(300);
+      await flushPromises();
+      expect(d.seen.some((r) => r.url.includes('search=bearing'))).toBe(true);
+      expect([...document.querySelectorAll('[role="option"]')].map((o) => o.textContent?.trim())).toEqual(['Wheel bearing (WB-9)']);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

@@ -106,7 +106,6 @@ export async function deleteService(id: number | undefined): Promise<void> {
 }
 
 /** Every product of the catalogue, with its prices (the pickers' list). */
-export const getAllProducts = async (): Promise<ProductRecord[]> => listOf<ProductRecord>(dataOf(await api.get('/products', undefined, { silent: true })));
 
 export const getLaborTimes = async (): Promise<LaborTimeRecord[]> => listOf<LaborTimeRecord>(dataOf(await api.get('/labor-times', undefined, { silent: true })));
 export const createLaborTime = async (body: object): Promise<LaborTimeRecord> => dataOf(await api.post<LaborTimeRecord>('/labor-times', body, { silent: true }));
