@@ -14,6 +14,10 @@ const std::string kInsert =
     ":thumb, :by, :now) RETURNING id";
 const std::string kOfWorksheet = "SELECT " + std::string(kColumns) +
                                  " FROM media m WHERE m.account_id = :account AND m.worksheet_id = :worksheet ORDER BY m.id";
+// A list over the vehicle's work orders: joined read-only, scoped by the workspace.
+const std::string kOfVehicle = "SELECT " + std::string(kColumns) +
+                               " FROM media m JOIN worksheets w ON w.id = m.worksheet_id JOIN vehicles v ON v.id = w.mech_id"
+                               " WHERE m.account_id = :account AND w.account_id = :account AND v.uuid = :vehicle ORDER BY m.id";
 const std::string kByUuid = "SELECT " + std::string(kColumns) + " FROM media m WHERE m.account_id = :account AND m.uuid = :uuid";
 constexpr std::string_view kRemove = "DELETE FROM media WHERE id = :id";
 
@@ -27,6 +31,10 @@ void insert(db::Conn& c, const NewMedia& m) {
 
 std::vector<db::Row> ofWorksheet(db::Conn& c, std::int64_t accountId, std::int64_t worksheetId) {
   return c.query(kOfWorksheet, {{"account", accountId}, {"worksheet", worksheetId}});
+}
+
+std::vector<db::Row> ofVehicle(db::Conn& c, std::int64_t accountId, const std::string& vehicleUuid) {
+  return c.query(kOfVehicle, {{"account", accountId}, {"vehicle", vehicleUuid}});
 }
 
 std::optional<db::Row> byUuid(db::Conn& c, std::int64_t accountId, const std::string& uuid) {

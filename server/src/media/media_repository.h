@@ -21,6 +21,8 @@ struct NewMedia {
 void insert(db::Conn& c, const NewMedia& m);
 // A work order's media, oldest first.
 std::vector<db::Row> ofWorksheet(db::Conn& c, std::int64_t accountId, std::int64_t worksheetId);
+// The media of every work order of a vehicle, oldest first.
+std::vector<db::Row> ofVehicle(db::Conn& c, std::int64_t accountId, const std::string& vehicleUuid);
 std::optional<db::Row> byUuid(db::Conn& c, std::int64_t accountId, const std::string& uuid);
 void remove(db::Conn& c, std::int64_t id);
 

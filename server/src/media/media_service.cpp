@@ -4,6 +4,7 @@
 #include "core/ids.h"
 #include "core/text.h"
 #include "core/time.h"
+#include "customers/vehicle_service.h"
 #include "media/kinds.h"
 #include "media/media_repository.h"
 #include "media/thumbnail.h"
@@ -77,6 +78,16 @@ json::array worksheetMedia(MediaStore& s, const Principal& p, const std::string&
   const auto now = nowSeconds();
   json::array out;
   for (const auto& r : media_sql::ofWorksheet(c, p.accountId, worksheet)) out.push_back(record(s, r, now));
+  return out;
+}
+
+json::array vehicleMedia(MediaStore& s, const Principal& p, const std::string& vehicleRef) {
+  auto c = s.db.lease();
+  const auto vehicle = customers::getVehicle(c, p.accountId, vehicleRef);
+  const auto now = nowSeconds();
+  json::array out;
+  for (const auto& r : media_sql::ofVehicle(c, p.accountId, std::string(vehicle.at("uuid").as_string())))
+    out.push_back(record(s, r, now));
   return out;
 }
 

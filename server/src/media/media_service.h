@@ -25,6 +25,8 @@ std::string worksheetFolder(const std::string& accountUuid, const std::string& w
 
 // Media records {uuid, fileName, cdnUrl, thumbnailUrl, mediaType, contentType, size, createdAt}.
 json::array worksheetMedia(MediaStore& s, const Principal& p, const std::string& worksheetUuid);
+// Read-only: the media of the vehicle's work orders (ref: its uuid or id).
+json::array vehicleMedia(MediaStore& s, const Principal& p, const std::string& vehicleRef);
 json::object addWorksheetMedia(MediaStore& s, const Principal& p, const std::string& worksheetUuid,
                                std::string_view fileName, std::string_view bytes);
 void deleteMedia(MediaStore& s, const Principal& p, const std::string& uuid);

@@ -48,6 +48,9 @@ void registerRoutes(http::Router& r, app::Services& s) {
     if (!file) invalid("file", "ERR_FILE_REQUIRED");
     return Response::json(addWorksheetMedia(*store, ctx.user(), ctx.uuidParam("uuid"), *file->filename, file->data), 201);
   }, Access::User, kMediaFormBody);
+  r.get("/mechs/{ref}/media", [store](Context& ctx) {
+    return Response::json(vehicleMedia(*store, ctx.user(), ctx.param("ref")));
+  });
   r.del("/media/{uuid}", [store](Context& ctx) {
     deleteMedia(*store, ctx.user(), ctx.uuidParam("uuid"));
     return Response::noContent();

@@ -1,42 +1,20 @@
 // A work order's media over HTTP: the kind read from the bytes, the limits, thumbnails, the signed
 // addresses that keep files to their workspace, and files going with their record.
 #include "core/picture.h"
+#include "support/pictures.h"
 #include "support/test_server.h"
 #include "workorders/worksheet_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 namespace fx::test {
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A picture made with ImageMagick: `convert {args} {file}`.
-std::string magick(const std::filesystem::path& dir, const std::string& name, const std::string& args) {
-  std::filesystem::create_directories(dir);
-  const auto out = dir / name;
-  if (std::system(("convert " + args + " " + out.string() + " >/dev/null 2>&1").c_str()) != 0)
-    throw std::runtime_error("could not make " + name);
-  return readFile(out);
-}
 
 // A photograph-like JPEG.
 std::string photo(const std::filesystem::path& dir, int width, int height) {
   const auto size = std::to_string(width) + "x" + std::to_string(height);
-  return magick(dir, "photo-" + size + ".jpg", "-size " + size + " plasma:fractal -quality 90");
+  return picture(dir, "photo-" + size + ".jpg", "convert -size " + size + " plasma:fractal -quality 90 OUT");
 }
-
-// The path of an address the server handed out, for the test client (which adds /api itself).
-std::string path(const json::value& v, const char* key) { return text(v, key); }
 
 std::size_t filesUnder(const std::filesystem::path& dir) {
   if (!std::filesystem::exists(dir)) return 0;
@@ -68,11 +46,11 @@ TEST(MediaHttp, PhotoIsStoredWithASmallerThumbnailAndListed) {
   EXPECT_EQ(media.at("size").as_int64(), static_cast<std::int64_t>(bytes.size()));
 
   // The file comes back whole; the thumbnail is a JPEG within 400 px, far smaller.
-  r = h.get(path(media, "cdnUrl"));
+  r = h.get(text(media, "cdnUrl"));
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(r.body, bytes);
   EXPECT_EQ(r.header("content-type"), "image/jpeg");
-  r = h.get(path(media, "thumbnailUrl"));
+  r = h.get(text(media, "thumbnailUrl"));
   ASSERT_EQ(r.status, 200);
   const auto thumb = inspectPicture(r.body);
   ASSERT_TRUE(thumb);
@@ -82,10 +60,10 @@ TEST(MediaHttp, PhotoIsStoredWithASmallerThumbnailAndListed) {
   EXPECT_LT(r.body.size() * 4, bytes.size());
 
   // A transparent PNG gets a thumbnail too; a PDF and a video are kept without one.
-  const auto png = magick(f.s.dataDir() / "made", "dot.png", "-size 640x480 xc:none -fill red -draw 'circle 320,240 320,100'");
+  const auto png = picture(f.s.dataDir() / "made", "dot.png", "convert -size 640x480 xc:none -fill red -draw 'circle 320,240 320,100' OUT");
   r = h.postFile(f.upload(), "file", "dot.png", png, "image/png", f.jo.auth());
   ASSERT_EQ(r.status, 201) << r.body;
-  EXPECT_EQ(h.get(path(r.json(), "thumbnailUrl")).status, 200);
+  EXPECT_EQ(h.get(text(r.json(), "thumbnailUrl")).status, 200);
   r = h.postFile(f.upload(), "file", "quote.pdf", "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n", "application/octet-stream", f.jo.auth());
   ASSERT_EQ(r.status, 201) << r.body;
   EXPECT_EQ(text(r.json(), "mediaType"), "DOCUMENT");
@@ -94,7 +72,7 @@ TEST(MediaHttp, PhotoIsStoredWithASmallerThumbnailAndListed) {
   r = h.postFile(f.upload(), "file", "noise.bin", mp4, "application/octet-stream", f.jo.auth());
   ASSERT_EQ(r.status, 201) << r.body;
   EXPECT_EQ(text(r.json(), "mediaType"), "VIDEO");
-  EXPECT_EQ(h.get(path(r.json(), "cdnUrl")).header("content-type"), "video/mp4");
+  EXPECT_EQ(h.get(text(r.json(), "cdnUrl")).header("content-type"), "video/mp4");
 
   // The list: oldest first, as bare array.
   r = h.get(f.upload(), f.jo.auth());
@@ -156,9 +134,9 @@ TEST(MediaHttp, FilesReachOnlyTheirWorkspace) {
   const auto other = f.s.newAccount("other@example.com");
   const auto r = h.postFile(f.upload(), "file", "a.jpg", photo(f.s.dataDir() / "made", 320, 240), "image/jpeg", f.jo.auth());
   ASSERT_EQ(r.status, 201) << r.body;
-  const auto url = path(r.json(), "cdnUrl");
+  const auto url = text(r.json(), "cdnUrl");
   const auto bare = url.substr(0, url.find('?'));
-  const auto thumbUrl = path(r.json(), "thumbnailUrl");
+  const auto thumbUrl = text(r.json(), "thumbnailUrl");
   const auto thumbBare = thumbUrl.substr(0, thumbUrl.find('?'));
   const auto signature = url.substr(url.find("&signature=") + 11);
 
@@ -183,6 +161,23 @@ TEST(MediaHttp, FilesReachOnlyTheirWorkspace) {
   EXPECT_EQ(h.get(url).status, 200);
 }
 
+TEST(MediaHttp, AVehicleListsTheMediaOfItsWorkOrders) {
+  Fixture f;
+  auto& h = f.h;
+  const auto car = customerWithVehicle(h, f.jo, "Julie Côté", "5145551234", "2HGFC2F56KH512345");
+  const auto serviced = text(newWorksheet(h, f.jo, {{"statusId", statusId(h, f.jo, "TODO")}, {"mech", {{"uuid", car.mech}}}}), "uuid");
+  ASSERT_EQ(h.postFile("/worksheets/" + serviced + "/media", "file", "a.pdf", "%PDF-1.4\n", "application/pdf", f.jo.auth()).status, 201);
+  ASSERT_EQ(h.postFile(f.upload(), "file", "b.pdf", "%PDF-1.4\n", "application/pdf", f.jo.auth()).status, 201);
+  auto r = h.get("/mechs/" + car.mech + "/media", f.jo.auth());
+  ASSERT_EQ(r.status, 200) << r.body;
+  const auto listed = r.json();
+  ASSERT_EQ(listed.as_array().size(), 1u);
+  EXPECT_EQ(text(listed.as_array()[0], "fileName"), "a.pdf");
+  EXPECT_EQ(h.get(text(listed.as_array()[0], "cdnUrl")).body, "%PDF-1.4\n");
+  const auto other = f.s.newAccount("other@example.com");
+  EXPECT_EQ(h.get("/mechs/" + car.mech + "/media", other.auth()).status, 404);
+}
+
 TEST(MediaHttp, FilesGoWithTheirMediaAndTheirWorkOrder) {
   Fixture f;
   auto& h = f.h;
@@ -197,13 +192,13 @@ TEST(MediaHttp, FilesGoWithTheirMediaAndTheirWorkOrder) {
 
   EXPECT_EQ(h.del("/media/" + text(first, "uuid"), f.jo.auth()).status, 204);
   EXPECT_EQ(h.del("/media/" + text(first, "uuid"), f.jo.auth()).status, 404);
-  EXPECT_EQ(h.get(path(first, "cdnUrl")).status, 404);
+  EXPECT_EQ(h.get(text(first, "cdnUrl")).status, 404);
   EXPECT_EQ(filesUnder(f.folder()), 2u);
   EXPECT_EQ(h.get(f.upload(), f.jo.auth()).json().as_array().size(), 1u);
 
   EXPECT_EQ(h.del("/worksheets/" + f.worksheet, f.jo.auth()).status, 204);
   EXPECT_FALSE(std::filesystem::exists(f.folder()));
-  EXPECT_EQ(h.get(path(second, "cdnUrl")).status, 404);
+  EXPECT_EQ(h.get(text(second, "cdnUrl")).status, 404);
   EXPECT_EQ(h.del("/media/" + text(second, "uuid"), f.jo.auth()).status, 404);
 }
 
