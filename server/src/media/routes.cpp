@@ -25,13 +25,13 @@ constexpr http::MultipartLimits kMediaForm{.maxParts = 4, .maxFileBytes = kMaxMe
 constexpr std::size_t kMediaFormBody = kMaxMediaBytes + (64u << 10);
 
 // A stored file as the answer's body, read straight into it.
-Response fileResponse(const std::filesystem::path& path, const std::string& name) {
+Response fileResponse(const std::filesystem::path& path, const std::string& contentType) {
   std::ifstream in(path, std::ios::binary);
   if (!in) notFound();
   std::string bytes(std::filesystem::file_size(path), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.gcount() != static_cast<std::streamsize>(bytes.size())) notFound();
-  return Response::bytes(std::move(bytes), name);
+  return Response::bytes(std::move(bytes), contentType);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ void startVips() {
     vips_block_untrusted_set(TRUE);  // only the loaders meant for files from outside
     vips_concurrency_set(1);         // one request, one thread: the server's workers run the others
     vips_cache_set_max(0);           // every upload is a new file: nothing to gain from a cache
+    // Its warnings about damaged files go to the server's log, not to the standard error.
+    g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
+                      [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) { spdlog::debug("libvips: {}", message); },
+                      nullptr);
   });
 }
 
