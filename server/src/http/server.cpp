@@ -71,13 +71,13 @@ bool readableTransferEncoding(const bhttp::request<bhttp::string_body>& req) {
   return n == 1 && lower(trim(req[bhttp::field::transfer_encoding])) == "chunked";
 }
 
+// The request without its body (the caller moves the body in when there is one).
 Request toRequest(const bhttp::request<bhttp::string_body>& in, const std::string& peer,
                   const std::set<std::string, std::less<>>& trustedProxies) {
   Request r;
   r.method = std::string(in.method_string());
   if (!r.setTarget(in.target())) throw ApiError(ErrorType::BAD_REQUEST, "Malformed request target");
   for (const auto& f : in) r.headers[std::string(f.name_string())] = std::string(f.value());
-  r.body = in.body();
   r.peer = peer;
   r.peer = r.clientAddress(trustedProxies);
   return r;
@@ -224,6 +224,7 @@ class Session : public std::enable_shared_from_this<Session> {
       Response res;
       try {
         auto request = toRequest(req, self->peer_, self->server_.options.trustedProxies);
+        request.body = std::move(req.body());  // moved, not copied: an upload is held once
         res = admission ? self->server_.pipeline.handle(request, std::move(*admission)) : self->server_.pipeline.handle(request);
       } catch (const ApiError& e) {
         res = errorResponse(e, newCorrelationId());

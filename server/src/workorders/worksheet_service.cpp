@@ -7,6 +7,7 @@
 #include "core/validation.h"
 #include "customers/customer_service.h"
 #include "customers/vehicle_service.h"
+#include "workorders/deletion_listeners.h"
 #include "workorders/statuses.h"
 #include "workorders/worksheet_repository.h"
 #include "workspace/accounts.h"
@@ -305,6 +306,11 @@ void deleteWorksheet(db::Database& db, const Principal& p, const std::string& uu
     worksheet_sql::remove(c, row.integer("id"));
     return 0;
   });
+  worksheetDeleted(p.accountUuid, uuid);
+}
+
+std::int64_t worksheetId(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
+  return found(c, accountId, uuid).integer("id");
 }
 
 json::object archiveWorksheet(db::Database& db, const Principal& p, const std::string& uuid) {

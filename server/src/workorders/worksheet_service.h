@@ -23,6 +23,9 @@ json::object updateWorksheet(db::Database& db, const Principal& p, const std::st
 // A card moved on the board: statusId and/or order (its position in the status's column, 0 first).
 json::object moveWorksheet(db::Database& db, const Principal& p, const std::string& uuid, const json::value& body);
 void deleteWorksheet(db::Database& db, const Principal& p, const std::string& uuid);
+// The id of one of the workspace's work orders (ERR_WORKSHEET_NOT_FOUND), for records that other
+// subsystems attach to it.
+std::int64_t worksheetId(db::Conn& c, std::int64_t accountId, const std::string& uuid);
 // Archiving needs a status of group DONE (ERR_WORKSHEET_NOT_COMPLETED).
 json::object archiveWorksheet(db::Database& db, const Principal& p, const std::string& uuid);
 json::object unarchiveWorksheet(db::Database& db, const Principal& p, const std::string& uuid);

@@ -1,6 +1,7 @@
 // Reading a VIN from pictures: barcodes of the kinds found on plates and stickers, and printed text,
 // in pictures made here with zint and ImageMagick.
 #include "customers/vin_scan.h"
+#include "support/pictures.h"
 #include "support/raw_connection.h"
 #include "support/test_server.h"
 
@@ -13,22 +14,6 @@
 
 namespace fx::test {
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Runs a picture-making command whose output is OUT, and answers the picture's bytes.
-std::string picture(const std::filesystem::path& dir, const std::string& name, const std::string& command) {
-  const auto out = dir / name;
-  std::string cmd = command;
-  for (auto at = cmd.find("OUT"); at != std::string::npos; at = cmd.find("OUT", at + 1)) cmd.replace(at, 3, out.string());
-  if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("could not make " + name + ": " + cmd);
-  return readFile(out);
-}
 
 TEST(VinScanHttp, ReadsBarcodesAndPrintedText) {
   TestServer s;
