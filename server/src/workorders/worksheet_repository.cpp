@@ -8,11 +8,23 @@
 namespace fx::workorders::worksheet_sql {
 namespace {
 
-// What a work order's lines add to its row: the number of lines done and in all (insights) and their
-// names (the board's card). Lines do not exist yet: their join takes the place of these constants.
-const std::string kEntrySummary = "0 AS insights_done, 0 AS insights_total, NULL AS entry_names";
+// What a work order's lines add to its row, read for the rows of the page only (each an indexed look-up
+// of entries by work order): the tasks that take a status, done and in all (insights; the general time
+// entry aside), and the names and contents of all its lines as JSON text (the board's card).
+const std::string kTasks =
+    "FROM entries e WHERE e.worksheet_id = w.id AND e.type = 'SERVICE' AND COALESCE(e.name, '') <> '__TIMELOG__' "
+    "AND COALESCE(e.content, '') <> '__TIMELOG__'";
+const std::string kInsights =
+    "(SELECT COUNT(*) " + kTasks + " AND e.status_id IN (SELECT es.id FROM entry_statuses es "
+    "WHERE es.account_id = w.account_id AND es.status_group = 'DONE')) AS insights_done, "
+    "(SELECT COUNT(*) " + kTasks + ") AS insights_total, ";
+const std::string kEntrySummary[] = {
+    kInsights + "(SELECT json_group_array(json_object('name', e.name, 'content', e.content)) FROM entries e "
+                "WHERE e.worksheet_id = w.id) AS entry_names",
+    kInsights + "(SELECT json_agg(json_build_object('name', e.name, 'content', e.content) ORDER BY e.id)::text "
+                "FROM entries e WHERE e.worksheet_id = w.id) AS entry_names"};
 
-const std::string kSelect =
+const std::string kSelectColumns =
     "SELECT w.id, w.uuid, w.account_id, w.number, w.status_id, w.board_order, w.po_number, w.user_id, w.customer_id, "
     "w.mech_id, w.due_at, w.archived_at, w.created_at, w.updated_at, "
     "s.name AS s_name, s.color AS s_color, s.status_group AS s_group, "
@@ -21,8 +33,13 @@ const std::string kSelect =
     "c.uuid AS c_uuid, c.fullname AS c_fullname, c.mobile AS c_mobile, c.email AS c_email, c.tax_id AS c_tax_id, "
     "a.name AS c_company, "
     "v.uuid AS v_uuid, v.serial_number AS v_serial, v.model_year AS v_year, v.make_name AS v_make, "
-    "v.model_name AS v_model, v.license AS v_license, " +
-    kEntrySummary;
+    "v.model_name AS v_model, v.license AS v_license, ";
+
+const std::string& select(db::Dialect d) {
+  static const std::string sqlite = kSelectColumns + kEntrySummary[0];
+  static const std::string postgresql = kSelectColumns + kEntrySummary[1];
+  return d == db::Dialect::sqlite ? sqlite : postgresql;
+}
 const std::string kStatusJoin = " JOIN worksheet_statuses s ON s.id = w.status_id";
 const std::string kPartiesJoin =
     " LEFT JOIN users u ON u.id = w.user_id"
@@ -117,8 +134,8 @@ void overdueFilter(const db::Condition& cond, db::SqlFilter& out) {
   out.add(isTrue(cond) ? overdue : "NOT " + overdue);
 }
 
-// The number ("42" or "#42"), or the reference, customer, company, plate, VIN, make or model containing
-// the text.
+// The number ("42" or "#42"), or the reference, customer, company, plate, VIN, make, model or one of its
+// lines' name or content containing the text.
 void searchFilter(const db::Condition& cond, db::SqlFilter& out) {
   const auto typed = cond.text();
   const std::string text(trim(typed));
@@ -126,6 +143,8 @@ void searchFilter(const db::Condition& cond, db::SqlFilter& out) {
   auto any = out.containsAny({"w.po_number", "c.fullname", "a.name", "v.license", "v.serial_number", "v.make_name",
                               "v.model_name"},
                              text);
+  any = "(" + any + " OR EXISTS (SELECT 1 FROM entries e WHERE e.worksheet_id = w.id AND " +
+        out.containsAny({"e.name", "e.content"}, text) + "))";
   const auto digits = text.front() == '#' ? text.substr(1) : text;
   if (!digits.empty() && digits.size() < 16 && digits.find_first_not_of("0123456789") == std::string::npos)
     any = "(" + any + " OR w.number = " + out.bind(db::Value(std::stoll(digits))) + ")";
@@ -167,7 +186,7 @@ const db::ListSpec& listSpec() {
 }
 
 std::optional<db::Row> byUuid(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
-  return c.queryOne(kSelect + " " + kFrom + " AND w.uuid = :uuid", {{"account", accountId}, {"uuid", uuid}});
+  return c.queryOne(select(c.dialect()) + " " + kFrom + " AND w.uuid = :uuid", {{"account", accountId}, {"uuid", uuid}});
 }
 
 std::int64_t insert(db::Conn& c, std::int64_t accountId, const std::string& uuid, std::int64_t number,
@@ -251,12 +270,12 @@ std::optional<std::int64_t> memberId(db::Conn& c, std::int64_t accountId, const 
 }
 
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
-  return db::pagedList(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(),
+  return db::pagedList(c, select(c.dialect()), kFrom, {{"account", accountId}}, q, listSpec(),
                        [](const db::Row& r) { return json::value(worksheetJson(r, true)); }, countFrom(q));
 }
 
 std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
-  return c.query(kSelect + " " + kFrom + " AND w.customer_id = :customer ORDER BY w.number DESC, w.id",
+  return c.query(select(c.dialect()) + " " + kFrom + " AND w.customer_id = :customer ORDER BY w.number DESC, w.id",
                  {{"account", accountId}, {"customer", customerId}});
 }
 
@@ -265,7 +284,7 @@ json::array search(db::Conn& c, std::int64_t accountId, const std::string& text,
   q.limit = limit;
   q.filters.push_back({"search", db::Op::CONTAINS, {text}});
   q.filters.push_back({"archived", db::Op::IS, {"true"}});
-  return db::listItems(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(), [](const db::Row& r) {
+  return db::listItems(c, select(c.dialect()), kFrom, {{"account", accountId}}, q, listSpec(), [](const db::Row& r) {
     const auto makeModel = r.optText("v_make").value_or("") + " " + r.optText("v_model").value_or("");
     const std::string vehicle(trim(makeModel));
     return json::value(json::object{{"uuid", r.text("uuid")},
@@ -345,7 +364,7 @@ json::object worksheetJson(const db::Row& r, bool withEntries) {
       {"insights", json::object{{"DONE", r.integer("insights_done")}, {"total", r.integer("insights_total")}}},
   };
   if (withEntries) {
-    // Names of the lines, as [{name, content}] text from the list query; none yet.
+    // Names of the lines, as [{name, content}] text from the list query.
     auto entries = r.isNull("entry_names") ? json::value(json::array{}) : parseOr(r.text("entry_names"), json::array{});
     o["entries"] = entries.is_array() ? std::move(entries) : json::value(json::array{});
   }
