@@ -92,11 +92,16 @@ std::string orderBy(const ListQuery& q, const ListSpec& spec);
 // `countFrom`, when given, is counted instead of `from`: the same rows with only the joins that the
 // query's filters read (a list that joins its rows' related records for their columns need not join
 // them to count every row of a large workspace).
+// `pageColumns`, when given, are columns computed for the rows of the page only, after the sort and the
+// paging (look-ups of each row's own records, which the rows an offset skips or a sort discards must not
+// pay for): they read the page's columns through the alias `p` ("(SELECT COUNT(*) FROM x WHERE
+// x.owner_id = p.id) AS n"). The page's columns need distinct names.
 json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
-                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson);
+                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
+                      const std::string& pageColumns = {});
 json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base,
                        const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
-                       const std::string& countFrom = {});
+                       const std::string& countFrom = {}, const std::string& pageColumns = {});
 
 // A page in the {list, pagination} form some lists answer: `list` the page's rows (its items, often
 // completed with related records), `pagination` {page, limit, total, totalPages, hasNext, hasPrev}.
