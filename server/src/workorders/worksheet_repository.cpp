@@ -8,21 +8,23 @@
 namespace fx::workorders::worksheet_sql {
 namespace {
 
-// What a work order's lines add to its row, read for the rows of the page only (each an indexed look-up
-// of entries by work order): the tasks that take a status, done and in all (insights; the general time
-// entry aside), and the names and contents of all its lines as JSON text (the board's card).
-const std::string kTasks =
-    "FROM entries e WHERE e.worksheet_id = w.id AND e.type = 'SERVICE' AND COALESCE(e.name, '') <> '__TIMELOG__' "
-    "AND COALESCE(e.content, '') <> '__TIMELOG__'";
-const std::string kInsights =
-    "(SELECT COUNT(*) " + kTasks + " AND e.status_id IN (SELECT es.id FROM entry_statuses es "
-    "WHERE es.account_id = w.account_id AND es.status_group = 'DONE')) AS insights_done, "
-    "(SELECT COUNT(*) " + kTasks + ") AS insights_total, ";
-const std::string kEntrySummary[] = {
-    kInsights + "(SELECT json_group_array(json_object('name', e.name, 'content', e.content)) FROM entries e "
-                "WHERE e.worksheet_id = w.id) AS entry_names",
-    kInsights + "(SELECT json_agg(json_build_object('name', e.name, 'content', e.content) ORDER BY e.id)::text "
-                "FROM entries e WHERE e.worksheet_id = w.id) AS entry_names"};
+// What a work order's lines add to its row (`w` the work order's alias): the tasks that take a status,
+// done and in all (insights; the general time entry aside), and the names and contents of all its lines
+// as JSON text (the board's card). Each is an indexed look-up of the work order's lines; the list reads
+// them for the rows of its page only.
+std::string entrySummary(db::Dialect d, const std::string& w) {
+  const std::string tasks = "FROM entries e WHERE e.worksheet_id = " + w + ".id AND e.type = 'SERVICE' "
+                            "AND COALESCE(e.name, '') <> '__TIMELOG__' AND COALESCE(e.content, '') <> '__TIMELOG__'";
+  const std::string names =
+      d == db::Dialect::sqlite
+          ? "(SELECT json_group_array(json_object('name', e.name, 'content', e.content)) FROM entries e "
+            "WHERE e.worksheet_id = " + w + ".id)"
+          : "(SELECT json_agg(json_build_object('name', e.name, 'content', e.content) ORDER BY e.id)::text "
+            "FROM entries e WHERE e.worksheet_id = " + w + ".id)";
+  return "(SELECT COUNT(*) " + tasks + " AND e.status_id IN (SELECT es.id FROM entry_statuses es WHERE es.account_id = " +
+         w + ".account_id AND es.status_group = 'DONE')) AS insights_done, (SELECT COUNT(*) " + tasks +
+         ") AS insights_total, " + names + " AS entry_names";
+}
 
 const std::string kSelectColumns =
     "SELECT w.id, w.uuid, w.account_id, w.number, w.status_id, w.board_order, w.po_number, w.user_id, w.customer_id, "
@@ -33,11 +35,19 @@ const std::string kSelectColumns =
     "c.uuid AS c_uuid, c.fullname AS c_fullname, c.mobile AS c_mobile, c.email AS c_email, c.tax_id AS c_tax_id, "
     "a.name AS c_company, "
     "v.uuid AS v_uuid, v.serial_number AS v_serial, v.model_year AS v_year, v.make_name AS v_make, "
-    "v.model_name AS v_model, v.license AS v_license, ";
+    "v.model_name AS v_model, v.license AS v_license";
 
+// The work order's columns with its lines' summary (one work order, a customer's).
 const std::string& select(db::Dialect d) {
-  static const std::string sqlite = kSelectColumns + kEntrySummary[0];
-  static const std::string postgresql = kSelectColumns + kEntrySummary[1];
+  static const std::string sqlite = kSelectColumns + ", " + entrySummary(db::Dialect::sqlite, "w");
+  static const std::string postgresql = kSelectColumns + ", " + entrySummary(db::Dialect::postgresql, "w");
+  return d == db::Dialect::sqlite ? sqlite : postgresql;
+}
+
+// The lines' summary of a page's rows.
+const std::string& pageSummary(db::Dialect d) {
+  static const std::string sqlite = entrySummary(db::Dialect::sqlite, "p");
+  static const std::string postgresql = entrySummary(db::Dialect::postgresql, "p");
   return d == db::Dialect::sqlite ? sqlite : postgresql;
 }
 const std::string kStatusJoin = " JOIN worksheet_statuses s ON s.id = w.status_id";
@@ -270,8 +280,9 @@ std::optional<std::int64_t> memberId(db::Conn& c, std::int64_t accountId, const 
 }
 
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
-  return db::pagedList(c, select(c.dialect()), kFrom, {{"account", accountId}}, q, listSpec(),
-                       [](const db::Row& r) { return json::value(worksheetJson(r, true)); }, countFrom(q));
+  return db::pagedList(c, kSelectColumns, kFrom, {{"account", accountId}}, q, listSpec(),
+                       [](const db::Row& r) { return json::value(worksheetJson(r, true)); }, countFrom(q),
+                       pageSummary(c.dialect()));
 }
 
 std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
@@ -284,7 +295,7 @@ json::array search(db::Conn& c, std::int64_t accountId, const std::string& text,
   q.limit = limit;
   q.filters.push_back({"search", db::Op::CONTAINS, {text}});
   q.filters.push_back({"archived", db::Op::IS, {"true"}});
-  return db::listItems(c, select(c.dialect()), kFrom, {{"account", accountId}}, q, listSpec(), [](const db::Row& r) {
+  return db::listItems(c, kSelectColumns, kFrom, {{"account", accountId}}, q, listSpec(), [](const db::Row& r) {
     const auto makeModel = r.optText("v_make").value_or("") + " " + r.optText("v_model").value_or("");
     const std::string vehicle(trim(makeModel));
     return json::value(json::object{{"uuid", r.text("uuid")},
