@@ -144,8 +144,8 @@ void overdueFilter(const db::Condition& cond, db::SqlFilter& out) {
   out.add(isTrue(cond) ? overdue : "NOT " + overdue);
 }
 
-// The number ("42" or "#42"), or the reference, customer, company, plate, VIN, make, model or one of its
-// lines' name or content containing the text.
+// The number ("42" or "#42"), or the reference, customer, company, plate, VIN, make or model containing
+// the text.
 void searchFilter(const db::Condition& cond, db::SqlFilter& out) {
   const auto typed = cond.text();
   const std::string text(trim(typed));
@@ -153,8 +153,6 @@ void searchFilter(const db::Condition& cond, db::SqlFilter& out) {
   auto any = out.containsAny({"w.po_number", "c.fullname", "a.name", "v.license", "v.serial_number", "v.make_name",
                               "v.model_name"},
                              text);
-  any = "(" + any + " OR EXISTS (SELECT 1 FROM entries e WHERE e.worksheet_id = w.id AND " +
-        out.containsAny({"e.name", "e.content"}, text) + "))";
   const auto digits = text.front() == '#' ? text.substr(1) : text;
   if (!digits.empty() && digits.size() < 16 && digits.find_first_not_of("0123456789") == std::string::npos)
     any = "(" + any + " OR w.number = " + out.bind(db::Value(std::stoll(digits))) + ")";

@@ -287,12 +287,12 @@ TEST(Entries, BilledLinesCannotChange) {
   EXPECT_EQ(h.patch(entryPath(open), {{"content", "Coolant flush"}}, shop.jo.auth()).status, 200);
 }
 
-TEST(Entries, TheListSummarisesLinesAndFindsWorkOrdersByThem) {
+TEST(Entries, TheListSummarisesTheLinesOfEachWorkOrder) {
   Shop shop;
   auto& h = shop.h;
   const auto done = entryStatus(h, shop.jo, "DONE");
   const auto ws = shop.worksheet();
-  const auto empty = shop.worksheet();
+  shop.worksheet();  // one without lines
   shop.line(ws, {{"type", "SERVICE"}, {"content", "Replace struts"}, {"statusId", done}});
   shop.line(ws, {{"type", "SERVICE"}, {"content", "Check exhaust"}});
   shop.line(ws, {{"type", "SERVICE"}, {"name", "__TIMELOG__"}});
@@ -309,10 +309,6 @@ TEST(Entries, TheListSummarisesLinesAndFindsWorkOrdersByThem) {
   EXPECT_EQ(entries[0].at("content").as_string(), "Replace struts");
   EXPECT_EQ(entries[3].at("name").as_string(), "Strut");
   EXPECT_EQ(h.get("/worksheets/" + ws, shop.jo.auth()).json().at("insights").at("total").as_int64(), 2);
-  const auto found = h.get("/worksheets?search=CONTAINS=exhaust", shop.jo.auth()).json().at("items").as_array();
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].at("uuid").as_string(), ws);
-  (void)empty;
 }
 
 TEST(Entries, VehicleRecommendationsUntilResolvedOrMoved) {
