@@ -1,5 +1,7 @@
 #include "catalogue/price.h"
 
+#include "catalogue/price_repository.h"
+
 namespace fx::catalogue {
 
 Price derived(Price p) {
@@ -40,16 +42,21 @@ json::value moneyJson(const db::Row& r, std::string_view column) {
   return v ? v->json() : json::value(nullptr);
 }
 
-json::object priceJson(const db::Row& r) {
+json::object priceJson(const db::Row& r, const std::string& prefix) {
   return json::object{
-      {"id", r.integer("price_id")},
-      {"valuePerUnit", moneyJson(r, "price_value")},
-      {"rateType", r.text("price_rate_type")},
-      {"priceType", r.text("price_type")},
-      {"costPerUnit", moneyJson(r, "price_cost")},
-      {"markupPercent", moneyJson(r, "price_markup_percent")},
-      {"markupAmount", moneyJson(r, "price_markup_amount")},
+      {"id", r.integer(prefix + "id")},
+      {"valuePerUnit", moneyJson(r, prefix + "value")},
+      {"rateType", r.text(prefix + "rate_type")},
+      {"priceType", r.text(prefix + "type")},
+      {"costPerUnit", moneyJson(r, prefix + "cost")},
+      {"markupPercent", moneyJson(r, prefix + "markup_percent")},
+      {"markupAmount", moneyJson(r, prefix + "markup_amount")},
   };
+}
+
+std::optional<std::int64_t> saveOwnPrice(db::Conn& c, std::int64_t accountId, std::optional<std::int64_t> current,
+                                         const std::optional<Price>& price) {
+  return price_sql::saveOwn(c, accountId, current, price);
 }
 
 }  // namespace fx::catalogue

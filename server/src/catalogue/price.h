@@ -28,9 +28,16 @@ Price derived(Price p);
 
 // The price object of a body (`price`), or nothing when absent or null; issues go to the reader.
 std::optional<Price> readPrice(BodyReader& in, std::string_view field);
-json::object priceJson(const db::Row& r);  // from the price_* columns
+// From the price_* columns (or those of another prefix, for a second price in the same row).
+json::object priceJson(const db::Row& r, const std::string& prefix = "price_");
 // A nullable amount or quantity column (BIGINT ten-thousandths), and the same as JSON (null when empty).
 std::optional<Money> moneyColumn(const db::Row& r, std::string_view column);
 json::value moneyJson(const db::Row& r, std::string_view column);
+
+// A record's own price record, for records of other subsystems (a work order's line), inside the
+// caller's transaction: a price replaces the figures of `current` or becomes a new record; none removes
+// `current`. Answers the id the record keeps.
+std::optional<std::int64_t> saveOwnPrice(db::Conn& c, std::int64_t accountId, std::optional<std::int64_t> current,
+                                         const std::optional<Price>& price);
 
 }  // namespace fx::catalogue

@@ -2,6 +2,8 @@
 
 #include "core/time.h"
 
+#include <utility>
+
 namespace fx::catalogue::price_sql {
 namespace {
 
@@ -23,10 +25,13 @@ db::Params params(std::int64_t accountId, const Price& p) {
 
 }  // namespace
 
-std::string columns(const std::string& a) {
-  return a + ".id AS price_id, " + a + ".value_per_unit AS price_value, " + a + ".rate_type AS price_rate_type, " + a +
-         ".price_type AS price_type, " + a + ".cost_per_unit AS price_cost, " + a +
-         ".markup_percent AS price_markup_percent, " + a + ".markup_amount AS price_markup_amount";
+std::string columns(const std::string& a, const std::string& prefix) {
+  static constexpr std::pair<const char*, const char*> kColumns[] = {
+      {"id", "id"},          {"value_per_unit", "value"}, {"rate_type", "rate_type"},         {"price_type", "type"},
+      {"cost_per_unit", "cost"}, {"markup_percent", "markup_percent"}, {"markup_amount", "markup_amount"}};
+  std::string out;
+  for (const auto& [column, name] : kColumns) out += (out.empty() ? "" : ", ") + a + "." + column + " AS " + prefix + name;
+  return out;
 }
 
 std::int64_t insert(db::Conn& c, std::int64_t accountId, const Price& p) { return c.insert(kInsert, params(accountId, p)); }

@@ -5,8 +5,8 @@
 
 namespace fx::catalogue::price_sql {
 
-// The columns priceJson reads, from a prices table under `alias`.
-std::string columns(const std::string& alias);
+// The columns priceJson reads, from a prices table under `alias`, named with `prefix`.
+std::string columns(const std::string& alias, const std::string& prefix = "price_");
 std::int64_t insert(db::Conn& c, std::int64_t accountId, const Price& p);
 // False when the price is not one of the workspace's.
 bool update(db::Conn& c, std::int64_t accountId, std::int64_t id, const Price& p);

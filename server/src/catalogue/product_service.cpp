@@ -78,13 +78,13 @@ std::vector<SupplierLink> readSuppliers(BodyReader& in, const json::value& list)
   return out;
 }
 
+}  // namespace
+
 json::object productOn(db::Conn& c, std::int64_t accountId, std::int64_t id) {
   const auto r = product_sql::byId(c, accountId, id);
   if (!r) notFound("ERR_PRODUCT_NOT_FOUND");
   return withSuppliers(c, accountId, json::array{productJson(*r)}).at(0).as_object();
 }
-
-}  // namespace
 
 ProductInput readProductInput(const json::value& body) {
   BodyReader in(body);

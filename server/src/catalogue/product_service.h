@@ -29,6 +29,8 @@ struct ProductInput {
 ProductInput readProductInput(const json::value& body);
 
 json::object getProduct(db::Database& db, std::int64_t accountId, std::int64_t id);
+// The product inside the caller's transaction (lines of work orders take it as their item).
+json::object productOn(db::Conn& c, std::int64_t accountId, std::int64_t id);
 json::object createProduct(db::Database& db, const Principal& p, const json::value& body);
 json::object updateProduct(db::Database& db, const Principal& p, std::int64_t id, const json::value& body);
 // Inside the caller's transaction (imports): creates the product, or updates `existing`; answers its id.

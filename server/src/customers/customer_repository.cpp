@@ -95,7 +95,7 @@ void each(db::Conn& c, std::int64_t accountId, const std::function<void(const db
 
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
   return db::pagedList(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(),
-                       [](const db::Row& r) { return json::value(customerJson(r)); }, {},
+                       [](const db::Row& r) { return json::value(customerJson(r)); }, {}, {},
                        q.filters.empty() ? db::keptTotal(c, accountId, "customers") : std::nullopt);
 }
 

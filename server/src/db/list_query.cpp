@@ -238,31 +238,37 @@ std::string orderBy(const ListQuery& q, const ListSpec& spec) {
 namespace {
 
 // The page's rows; `base` already holds the filter's values.
+// The page's rows; `base` already holds the filter's values. With `pageColumns` the page is read as a
+// subquery whose rows, in their order, get those columns.
 json::array pageItems(Conn& c, const std::string& select, const std::string& from, Params base, const SqlFilter& filter,
-                      const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
+                      const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
+                      const std::string& pageColumns) {
   base.emplace_back("lq_limit", q.limit);
   base.emplace_back("lq_offset", static_cast<std::int64_t>(q.page - 1) * q.limit);
   json::array items;
-  c.each(select + " " + from + filter.where() + orderBy(q, spec) + " LIMIT :lq_limit OFFSET :lq_offset", base,
-         [&](const Row& r) { items.push_back(toJson(r)); });
+  auto sql = select + " " + from + filter.where() + orderBy(q, spec) + " LIMIT :lq_limit OFFSET :lq_offset";
+  if (!pageColumns.empty()) sql = "SELECT p.*, " + pageColumns + " FROM (" + sql + ") p";
+  c.each(sql, base, [&](const Row& r) { items.push_back(toJson(r)); });
   return items;
 }
 
 }  // namespace
 
 json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
-                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson) {
+                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
+                      const std::string& pageColumns) {
   const auto filter = compileFilters(q, spec, c.dialect());
   for (const auto& p : filter.params()) base.push_back(p);
-  return pageItems(c, select, from, std::move(base), filter, q, spec, toJson);
+  return pageItems(c, select, from, std::move(base), filter, q, spec, toJson, pageColumns);
 }
 
 json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
                        const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
-                       const std::string& countFrom, std::optional<std::int64_t> known) {
+                       const std::string& countFrom, const std::string& pageColumns,
+                       std::optional<std::int64_t> known) {
   const auto filter = compileFilters(q, spec, c.dialect());
   for (const auto& p : filter.params()) base.push_back(p);
-  auto items = pageItems(c, select, from, base, filter, q, spec, toJson);
+  auto items = pageItems(c, select, from, base, filter, q, spec, toJson, pageColumns);
   const auto& counted = countFrom.empty() ? from : countFrom;
   const auto total =
       known ? *known : c.queryOne("SELECT COUNT(*) AS total " + counted + filter.where(), base)->integer("total");

@@ -93,11 +93,17 @@ std::string orderBy(const ListQuery& q, const ListSpec& spec);
 // query's filters read (a list that joins its rows' related records for their columns need not join
 // them to count every row of a large workspace). `total`, when given, is the count already known
 // (see keptTotal) and nothing is counted.
+// `pageColumns`, when given, are columns computed for the rows of the page only, after the sort and the
+// paging (look-ups of each row's own records, which the rows an offset skips or a sort discards must not
+// pay for): they read the page's columns through the alias `p` ("(SELECT COUNT(*) FROM x WHERE
+// x.owner_id = p.id) AS n"). The page's columns need distinct names.
 json::array listItems(Conn& c, const std::string& select, const std::string& from, Params base, const ListQuery& q,
-                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson);
+                      const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
+                      const std::string& pageColumns = {});
 json::object pagedList(Conn& c, const std::string& select, const std::string& from, Params base,
                        const ListQuery& q, const ListSpec& spec, const std::function<json::value(const Row&)>& toJson,
-                       const std::string& countFrom = {}, std::optional<std::int64_t> total = std::nullopt);
+                       const std::string& countFrom = {}, const std::string& pageColumns = {},
+                       std::optional<std::int64_t> total = std::nullopt);
 
 // The number of rows in the plain form of a large list (no filter but the list's own), kept by the
 // database in `list_totals` (triggers on the list's table keep it in the same transaction as every

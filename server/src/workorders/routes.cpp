@@ -79,6 +79,8 @@ void registerRoutes(http::Router& r, app::Services& s) {
     return Response::json(customerWorksheets(db, ctx.user(), ctx.uuidParam("uuid")));
   });
 
+  registerEntryRoutes(r, s);
+
   catalogueRoutes(r, db, "/worksheet-status", Catalogue::worksheet);
   catalogueRoutes(r, db, "/status", Catalogue::entry);
 

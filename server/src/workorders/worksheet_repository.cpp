@@ -8,11 +8,25 @@
 namespace fx::workorders::worksheet_sql {
 namespace {
 
-// What a work order's lines add to its row: the number of lines done and in all (insights) and their
-// names (the board's card). Lines do not exist yet: their join takes the place of these constants.
-const std::string kEntrySummary = "0 AS insights_done, 0 AS insights_total, NULL AS entry_names";
+// What a work order's lines add to its row (`w` the work order's alias): the tasks that take a status,
+// done and in all (insights; the general time entry aside), and the names and contents of all its lines
+// as JSON text (the board's card). Each is an indexed look-up of the work order's lines; the list reads
+// them for the rows of its page only.
+std::string entrySummary(db::Dialect d, const std::string& w) {
+  const std::string tasks = "FROM entries e WHERE e.worksheet_id = " + w + ".id AND e.type = 'SERVICE' "
+                            "AND COALESCE(e.name, '') <> '__TIMELOG__' AND COALESCE(e.content, '') <> '__TIMELOG__'";
+  const std::string names =
+      d == db::Dialect::sqlite
+          ? "(SELECT json_group_array(json_object('name', e.name, 'content', e.content)) FROM entries e "
+            "WHERE e.worksheet_id = " + w + ".id)"
+          : "(SELECT json_agg(json_build_object('name', e.name, 'content', e.content) ORDER BY e.id)::text "
+            "FROM entries e WHERE e.worksheet_id = " + w + ".id)";
+  return "(SELECT COUNT(*) " + tasks + " AND e.status_id IN (SELECT es.id FROM entry_statuses es WHERE es.account_id = " +
+         w + ".account_id AND es.status_group = 'DONE')) AS insights_done, (SELECT COUNT(*) " + tasks +
+         ") AS insights_total, " + names + " AS entry_names";
+}
 
-const std::string kSelect =
+const std::string kSelectColumns =
     "SELECT w.id, w.uuid, w.account_id, w.number, w.status_id, w.board_order, w.po_number, w.user_id, w.customer_id, "
     "w.mech_id, w.due_at, w.archived_at, w.created_at, w.updated_at, "
     "s.name AS s_name, s.color AS s_color, s.status_group AS s_group, "
@@ -21,8 +35,21 @@ const std::string kSelect =
     "c.uuid AS c_uuid, c.fullname AS c_fullname, c.mobile AS c_mobile, c.email AS c_email, c.tax_id AS c_tax_id, "
     "a.name AS c_company, "
     "v.uuid AS v_uuid, v.serial_number AS v_serial, v.model_year AS v_year, v.make_name AS v_make, "
-    "v.model_name AS v_model, v.license AS v_license, " +
-    kEntrySummary;
+    "v.model_name AS v_model, v.license AS v_license";
+
+// The work order's columns with its lines' summary (one work order, a customer's).
+const std::string& select(db::Dialect d) {
+  static const std::string sqlite = kSelectColumns + ", " + entrySummary(db::Dialect::sqlite, "w");
+  static const std::string postgresql = kSelectColumns + ", " + entrySummary(db::Dialect::postgresql, "w");
+  return d == db::Dialect::sqlite ? sqlite : postgresql;
+}
+
+// The lines' summary of a page's rows.
+const std::string& pageSummary(db::Dialect d) {
+  static const std::string sqlite = entrySummary(db::Dialect::sqlite, "p");
+  static const std::string postgresql = entrySummary(db::Dialect::postgresql, "p");
+  return d == db::Dialect::sqlite ? sqlite : postgresql;
+}
 const std::string kStatusJoin = " JOIN worksheet_statuses s ON s.id = w.status_id";
 const std::string kPartiesJoin =
     " LEFT JOIN users u ON u.id = w.user_id"
@@ -167,7 +194,7 @@ const db::ListSpec& listSpec() {
 }
 
 std::optional<db::Row> byUuid(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
-  return c.queryOne(kSelect + " " + kFrom + " AND w.uuid = :uuid", {{"account", accountId}, {"uuid", uuid}});
+  return c.queryOne(select(c.dialect()) + " " + kFrom + " AND w.uuid = :uuid", {{"account", accountId}, {"uuid", uuid}});
 }
 
 std::int64_t insert(db::Conn& c, std::int64_t accountId, const std::string& uuid, std::int64_t number,
@@ -253,13 +280,13 @@ std::optional<std::int64_t> memberId(db::Conn& c, std::int64_t accountId, const 
 json::object page(db::Conn& c, std::int64_t accountId, const db::ListQuery& q) {
   // The list as it opens (open work orders, nothing else asked) has its total kept by the database.
   const bool plain = q.filters.size() == 1 && q.filters[0].field == "archived" && !isTrue(q.filters[0]);
-  return db::pagedList(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(),
+  return db::pagedList(c, kSelectColumns, kFrom, {{"account", accountId}}, q, listSpec(),
                        [](const db::Row& r) { return json::value(worksheetJson(r, true)); }, countFrom(q),
-                       plain ? db::keptTotal(c, accountId, "worksheets") : std::nullopt);
+                       pageSummary(c.dialect()), plain ? db::keptTotal(c, accountId, "worksheets") : std::nullopt);
 }
 
 std::vector<db::Row> ofCustomer(db::Conn& c, std::int64_t accountId, std::int64_t customerId) {
-  return c.query(kSelect + " " + kFrom + " AND w.customer_id = :customer ORDER BY w.number DESC, w.id",
+  return c.query(select(c.dialect()) + " " + kFrom + " AND w.customer_id = :customer ORDER BY w.number DESC, w.id",
                  {{"account", accountId}, {"customer", customerId}});
 }
 
@@ -268,7 +295,7 @@ json::array search(db::Conn& c, std::int64_t accountId, const std::string& text,
   q.limit = limit;
   q.filters.push_back({"search", db::Op::CONTAINS, {text}});
   q.filters.push_back({"archived", db::Op::IS, {"true"}});
-  return db::listItems(c, kSelect, kFrom, {{"account", accountId}}, q, listSpec(), [](const db::Row& r) {
+  return db::listItems(c, kSelectColumns, kFrom, {{"account", accountId}}, q, listSpec(), [](const db::Row& r) {
     const auto makeModel = r.optText("v_make").value_or("") + " " + r.optText("v_model").value_or("");
     const std::string vehicle(trim(makeModel));
     return json::value(json::object{{"uuid", r.text("uuid")},
@@ -348,7 +375,7 @@ json::object worksheetJson(const db::Row& r, bool withEntries) {
       {"insights", json::object{{"DONE", r.integer("insights_done")}, {"total", r.integer("insights_total")}}},
   };
   if (withEntries) {
-    // Names of the lines, as [{name, content}] text from the list query; none yet.
+    // Names of the lines, as [{name, content}] text from the list query.
     auto entries = r.isNull("entry_names") ? json::value(json::array{}) : parseOr(r.text("entry_names"), json::array{});
     o["entries"] = entries.is_array() ? std::move(entries) : json::value(json::array{});
   }

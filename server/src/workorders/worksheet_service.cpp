@@ -8,17 +8,13 @@
 #include "customers/customer_service.h"
 #include "customers/vehicle_service.h"
 #include "workorders/deletion_listeners.h"
+#include "workorders/entries.h"
 #include "workorders/statuses.h"
 #include "workorders/worksheet_repository.h"
 #include "workspace/accounts.h"
 
 namespace fx::workorders {
 namespace {
-
-// Guests and other roles below employee may look, not change.
-void mayChange(const Principal& p) {
-  if (rank(p.role) < rank(Role::EMPLOYEE)) forbidden("ERR_FORBIDDEN");
-}
 
 db::Row found(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
   auto r = worksheet_sql::byUuid(c, accountId, uuid);
@@ -230,6 +226,10 @@ void archive(db::Conn& c, std::int64_t accountId, const std::string& uuid) {
 
 }  // namespace
 
+void mayChange(const Principal& p) {
+  if (rank(p.role) < rank(Role::EMPLOYEE)) forbidden("ERR_FORBIDDEN");
+}
+
 json::object getWorksheet(db::Database& db, const Principal& p, const std::string& uuid) {
   auto c = db.lease();
   return worksheetOn(c, p.accountId, uuid);
@@ -301,8 +301,7 @@ void deleteWorksheet(db::Database& db, const Principal& p, const std::string& uu
   mayChange(p);
   db::inTransaction(db, [&](db::Conn& c) {
     const auto row = found(c, p.accountId, uuid);
-    // Lines billed on an invoice will refuse this with ERR_WORKSHEET_HAS_INVOICED_ENTRIES, here, once
-    // invoices exist.
+    deleteWorksheetLines(c, p, row.integer("id"));
     worksheet_sql::remove(c, row.integer("id"));
     return 0;
   });

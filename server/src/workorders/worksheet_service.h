@@ -14,6 +14,9 @@ namespace fx::workorders {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
 
+// Guests and other roles below employee may look, not change (ERR_FORBIDDEN).
+void mayChange(const Principal& p);
+
 json::object getWorksheet(db::Database& db, const Principal& p, const std::string& uuid);
 json::object createWorksheet(db::Database& db, const Principal& p, const json::value& body);
 // Inside the caller's transaction (the demo records).
