@@ -33,3 +33,13 @@ CREATE INDEX entries_worksheet ON entries (worksheet_id, id);
 CREATE INDEX entries_mech ON entries (mech_id, id);
 CREATE INDEX entries_invoice ON entries (invoice_id);
 CREATE INDEX entries_account ON entries (account_id);
+
+-- A vehicle's own lines (its recommendations, on no work order or invoice) go with the vehicle.
+CREATE FUNCTION vehicles_delete_own_entries() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM entries WHERE mech_id = OLD.id AND worksheet_id IS NULL AND invoice_id IS NULL;
+  RETURN OLD;
+END
+$$;
+CREATE TRIGGER vehicles_delete_own_entries BEFORE DELETE ON vehicles
+FOR EACH ROW EXECUTE FUNCTION vehicles_delete_own_entries();

@@ -345,6 +345,13 @@ TEST(Entries, VehicleRecommendationsUntilResolvedOrMoved) {
   EXPECT_EQ(left[0].at("content").as_string(), "Tires worn, rear");
   EXPECT_EQ(h.get(path + "?suspend=true", shop.jo.auth()).json().at("list").as_array().size(), 2u);
   EXPECT_EQ(h.get(path, shop.jo.auth()).json().at("list").as_array().size(), 3u);
+
+  // The vehicle's own lines go with the vehicle; the work order's stay with the work order.
+  ASSERT_EQ(h.del("/mechs/" + shop.owned.mech, shop.jo.auth()).status, 409);  // an open work order holds it
+  ASSERT_EQ(h.del("/worksheets/" + ws, shop.jo.auth()).status, 204);
+  ASSERT_EQ(h.del("/mechs/" + shop.owned.mech, shop.jo.auth()).status, 204);
+  auto c = shop.s.app().services().db.lease();
+  EXPECT_EQ(c.queryOne("SELECT COUNT(*) AS n FROM entries")->integer("n"), 0);
 }
 
 TEST(Entries, OtherWorkspacesSeeNothingAndGuestsOnlyLook) {
