@@ -17,7 +17,7 @@ beforeEach(() => {
 afterEach(() => void (document.body.innerHTML = ''));
 
 const STATUSES = { TODO: [{ id: 1, name: 'To do', group: 'TODO', isDefault: true }], DONE: [{ id: 3, name: 'Done', group: 'DONE', isDefault: false }] };
-const BRAKES = { id: 7, name: 'Brake job', description: 'Front pads', isPreset: false, price: { id: 70, valuePerUnit: 180, rateType: 'FLAT', priceType: 'SELL' }, prices: [{ price: { id: 70, valuePerUnit: 180 } }] };
+const BRAKES = { id: 7, name: 'Brake job', description: 'Front pads', isPreset: false, price: { id: 70, valuePerUnit: 180, rateType: 'FLAT' as const, priceType: 'SELL' as const }, prices: [{ price: { id: 70, valuePerUnit: 180 } }] };
 const NOT_FOUND = json(404, { message: 'ERR_NOT_FOUND', type: 'NOT_FOUND', source: 'INTERNAL' });
 
 async function drawer(entry: EntryRecord | null, answer: (req: SeenRequest) => Response | undefined, props: Record<string, unknown> = {}) {

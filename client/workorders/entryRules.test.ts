@@ -4,8 +4,9 @@ import {
   isTimelogEntry, newEntry, nextStatus, pickItem, type CatalogueItem, type EntryRecord,
 } from './entryRules';
 import { finishRecording, dictationPrompt, appendDictated } from './useDictation';
+import type { StatusCatalogue } from './statusService';
 
-const STATUSES = {
+const STATUSES: StatusCatalogue & Record<'TODO' | 'DONE', StatusCatalogue[string]> = {
   TODO: [{ id: 1, name: 'To do', group: 'TODO' as const, isDefault: false }, { id: 2, name: 'Waiting', group: 'TODO' as const, isDefault: true }],
   DONE: [{ id: 3, name: 'Done', group: 'DONE' as const, isDefault: false }],
 };
