@@ -49,7 +49,7 @@ describe('work order page', () => {
     expect(texts('[data-testid="task-headline"]')).toEqual(['Brakes', 'General Time Entry']);
     expect(texts('[data-testid="task-subline"]')).toEqual(['Front pads', 'Rear discs']);
     expect(texts('[data-testid="task-hours"]')).toEqual(['Time Worked: 1.50', 'Time Worked: 0.00']);
-    expect(texts('[data-testid="part-row"] td:not(.fx-lines__actions)')).toEqual(['Brake pads', 'Quantity: 2x', 'Price: $45.50']);
+    expect(texts('[data-testid="part-row"] td:not(.fx-line-actions)')).toEqual(['Brake pads', 'Quantity: 2x', 'Price: $45.50']);
     expect(texts('[data-testid="estimate-card"] dd')).toEqual(['$91.00', '$180.00', '$271.00', '$311.65']);
     expect(document.querySelector('[data-testid="worksheet-invoices"]')?.textContent).toContain('#9');
     const billed = document.querySelectorAll<HTMLButtonElement>('[data-testid="task-row"]')[1];
