@@ -15,7 +15,7 @@ beforeAll(async () => {
 });
 
 const newWorkOrder = async (statusId: number): Promise<{ uuid: string; worksheetId: number }> =>
-  call(env.server, 'POST', '/worksheets', { statusId, customer: { fullname: 'Julie Gagnon', mobile: '5145550142' } }, token);
+  call(env.server, 'POST', '/worksheets', { statusId }, token);
 
 const column = (page: Page, status: Status): Locator => page.locator(`[data-testid="board-column"][data-status-name="${status.name}"]`);
 const card = (page: Page, number: number): Locator => page.getByTestId('board-card').filter({ has: page.getByText(`#${number}`, { exact: true }) });
