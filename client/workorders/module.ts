@@ -4,6 +4,7 @@ import { defineModule } from '../core/modules/appModule';
 export default defineModule({
   name: 'workorders',
   views: {
+    PageWorkboard: () => import('./PageWorkboard.vue'),
     PageWorksheetList: () => import('./PageWorksheetList.vue'),
     PageWorksheetSingle: () => import('./PageWorksheetSingle.vue'),
     SettingsWorkOrder: () => import('./SettingsWorkOrder.vue'),

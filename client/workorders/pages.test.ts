@@ -44,7 +44,7 @@ describe('work-order list and page', () => {
     state.up = true;
     await retry();
     const cells = [...document.querySelectorAll('[data-testid="worksheet-list"] tbody td')].map((td) => td.textContent?.trim());
-    expect(cells).toEqual(['#1042', 'Garage Tremblay', 'Honda Civic 2019', 'New']);
+    expect(cells).toEqual(['#1042', 'Honda Civic 2019', '', 'Garage Tremblay', 'Marie Tremblay', '', 'New', '12/01/2026 10:00', '']);
   });
 
   it('the page of a work order offers to try again when it could not be read', async () => {

@@ -107,6 +107,11 @@ export async function update(uuid: string | undefined, body: Plain): Promise<Wor
   return dataOf(await api.put<WorksheetRecord>(path(uuid), body));
 }
 
+/** Puts the work order at the index of its status's column on the board (0 first), in that status. */
+export async function move(uuid: string | undefined, statusId: number, order: number): Promise<WorksheetRecord> {
+  return check(itemSchema, dataOf(await api.patch<unknown>(path(uuid), { statusId, order }, { silent: true }))) as WorksheetRecord;
+}
+
 export async function remove(uuid: string | undefined): Promise<void> {
   await api.delete(path(uuid), undefined);
 }
