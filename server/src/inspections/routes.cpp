@@ -2,6 +2,7 @@
 
 #include "auth/signing_key.h"
 #include "core/error.h"
+#include "core/validation.h"
 #include "http/multipart.h"
 #include "inspections/inspection_service.h"
 #include "inspections/templates.h"

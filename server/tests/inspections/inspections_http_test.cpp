@@ -108,8 +108,10 @@ TEST(InspectionTemplatesHttp, EveryWorkspaceStartsWithAReadOnlyStarterThatCanBeD
   const auto saved = r.json().at("sections").as_array();
   EXPECT_EQ(text(saved[0], "name"), "Checks");
   EXPECT_EQ(saved[1].at("order").as_int64(), 1);
-  const auto disc = saved[1].at("items").as_array()[1];
-  EXPECT_EQ(disc.at("options"), (json::value{{"unit", "mm"}, {"min", 2.0}, {"max", 30.0}}));
+  const auto options = saved[1].at("items").as_array()[1].at("options");
+  EXPECT_EQ(options.at("unit").as_string(), "mm");
+  EXPECT_EQ(options.at("min").to_number<double>(), 2.0);
+  EXPECT_EQ(options.at("max").to_number<double>(), 30.0);
 }
 
 TEST(InspectionTemplatesHttp, RefusesAnIncompleteTemplateWithEveryCode) {
@@ -146,7 +148,8 @@ TEST(InspectionTemplatesHttp, RefusesAnIncompleteTemplateWithEveryCode) {
     const auto r = f.h.post("/inspection-templates", body, f.jo.auth());
     EXPECT_EQ(r.status, 400) << c.what << ": " << r.body;
     std::vector<std::string> codes;
-    for (const auto& d : r.json().at("details").as_array()) codes.emplace_back(d.at("message").as_string());
+    const auto answer = r.json();
+    for (const auto& d : answer.at("details").as_array()) codes.emplace_back(d.at("message").as_string());
     EXPECT_EQ(codes, c.codes) << c.what;
   }
   EXPECT_EQ(f.h.get("/inspection-templates", f.jo.auth()).json().at("list").as_array().size(), 1u);
@@ -223,7 +226,7 @@ TEST(InspectionsHttp, ProgressCountsAnsweredCheckpoints) {
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(text(r.json(), "status"), "COMPLETED");
   EXPECT_EQ(r.json().at("progress").at("percent").as_int64(), 100);
-  EXPECT_EQ(r.json().at("responses").at(3).at("mediaUuids").at(0), media);
+  EXPECT_EQ(r.json().at("responses").at(3).at("mediaUuids").at(0).as_string(), media);
   EXPECT_FALSE(r.json().at("inspectedAt").is_null());
 
   // Completed: read-only.
