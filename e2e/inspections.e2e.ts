@@ -46,6 +46,14 @@ describe('inspections', () => {
     const media = await (await uploaded).json();
     expect(media.fileName).toBe('headlight.jpg');
     await first.getByTestId('inspection-media-item').waitFor();
+    const thumbnail = first.getByRole('button', { name: media.fileName, exact: true });
+    await thumbnail.focus();
+    await page.keyboard.press('Enter');
+    const viewer = page.getByTestId('media-viewer');
+    await expect.poll(() => viewer.locator('img').evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth)).toBe(1920);
+    await page.keyboard.press('Escape');
+    await viewer.waitFor({ state: 'detached' });
+    await expect.poll(() => thumbnail.evaluate((b) => b === document.activeElement)).toBe(true);
 
     // The autosave keeps the answer: it is there after the drawer is read again from the server.
     const inspection = (await call(env.server, 'GET', `/worksheets/${worksheet}/inspections`, undefined, token)).list[0];
