@@ -42,7 +42,7 @@ describe('inspection form', () => {
     expect(saveInspection.mock.calls[1][2].responses[1].revision).toBeGreaterThan(first);
   });
 
-  it('clears a check chosen twice, and a failed save stays silent', async () => {
+  it('clears a check chosen twice; a failed save stays silent and is tried again', async () => {
     saveInspection.mockRejectedValue(new Error('offline'));
     const form = useInspectionForm(() => 'w1');
     form.load(inspection());
@@ -52,6 +52,13 @@ describe('inspection form', () => {
     expect([form.at(0, 0)?.severity, form.at(0, 0)?.value]).toEqual(['URGENT', true]);
     await vi.advanceTimersByTimeAsync(1000);
     expect(saveInspection).toHaveBeenCalledTimes(1);
+    expect(form.unsaved).toBe(true);
+    // Tried again a few seconds later; once it goes through, nothing waits.
+    saveInspection.mockResolvedValue(inspection());
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(saveInspection).toHaveBeenCalledTimes(2);
+    expect(form.unsaved).toBe(false);
+    expect(await form.flush()).toBe(true);
   });
 
   it('changes nothing on a completed inspection', () => {

@@ -1,14 +1,16 @@
 // The form of one inspection: its answers and general notes, saved whole one second after the last
 // change (a new change restarts the wait), at once when the notes field is left, and before the
 // drawer closes. Each change of an answer takes a new revision, so that a save overtaken by a later
-// one never brings back an older answer on the server. Failed saves are silent: the next one sends
-// everything again.
+// one never brings back an older answer on the server. Failed saves are silent: the next change sends
+// everything again, and without one the save is tried again a few seconds later; `unsaved` tells
+// whether the server has everything.
 import { computed, reactive, ref } from 'vue';
 import type { InspectionSeverity } from '../core/domain/enums';
 import { normalizedResponses, progressOf, responseAt, revisionClock } from './inspectionRules';
 import { saveInspection, type Inspection, type InspectionResponse } from './inspectionService';
 
 export const AUTOSAVE_DELAY_MS = 1000;
+export const RETRY_DELAY_MS = 5000;
 
 export function useInspectionForm(worksheetUuid: () => string) {
   const inspection = ref<Inspection | null>(null);
@@ -17,6 +19,8 @@ export function useInspectionForm(worksheetUuid: () => string) {
   const notesRevision = ref<number | null>(null);
   const nextRevision = revisionClock();
   const completing = ref(false);
+  const unsaved = ref(false);
+  let changes = 0;
   let timer: ReturnType<typeof setTimeout> | null = null;
 
   const draft = computed(() => inspection.value?.status === 'DRAFT');
@@ -26,6 +30,7 @@ export function useInspectionForm(worksheetUuid: () => string) {
   function load(value: Inspection): void {
     cancel();
     inspection.value = value;
+    unsaved.value = false;
     responses.value = normalizedResponses(value.responses ?? []);
     notes.value = value.notes ?? '';
     notesRevision.value = value.notesRevision ?? null;
@@ -48,6 +53,7 @@ export function useInspectionForm(worksheetUuid: () => string) {
     const r = answerOf(s, i);
     patch(r);
     r.revision = nextRevision();
+    changed();
     schedule();
   }
 
@@ -73,6 +79,7 @@ export function useInspectionForm(worksheetUuid: () => string) {
     if (!draft.value) return;
     notes.value = text;
     notesRevision.value = nextRevision();
+    changed();
     void save();
   }
 
@@ -82,9 +89,13 @@ export function useInspectionForm(worksheetUuid: () => string) {
     notesRevision: notesRevision.value,
   });
 
-  function schedule(): void {
+  function changed(): void {
+    changes += 1;
+    unsaved.value = true;
+  }
+  function schedule(delay = AUTOSAVE_DELAY_MS): void {
     cancel();
-    timer = setTimeout(() => void save(), AUTOSAVE_DELAY_MS);
+    timer = setTimeout(() => void save(), delay);
   }
   function cancel(): void {
     if (timer) clearTimeout(timer);
@@ -95,15 +106,28 @@ export function useInspectionForm(worksheetUuid: () => string) {
     cancel();
     const current = inspection.value;
     if (!current || current.status !== 'DRAFT') return;
+    const seen = changes;
     try {
       await saveInspection(worksheetUuid(), current.uuid, body());
+      if (seen === changes) unsaved.value = false;
     } catch {
-      // Silent: the next change sends the whole list again.
+      // Silent: tried again later (or at the next change) with the whole list.
+      if (!timer && inspection.value === current) schedule(RETRY_DELAY_MS);
     }
   }
 
-  /** Saves what waits (before closing). */
-  const flush = async () => (timer ? save() : undefined);
+  /** Saves what waits (before closing); false when the server does not have everything. */
+  async function flush(): Promise<boolean> {
+    if (unsaved.value) await save();
+    return !unsaved.value;
+  }
+
+  /** The inspection is gone (deleted): nothing waits to be saved any more. */
+  function discard(): void {
+    cancel();
+    unsaved.value = false;
+    inspection.value = null;
+  }
 
   /** One completion at a time; the answer replaces the form's inspection. */
   async function complete(): Promise<Inspection | null> {
@@ -121,7 +145,7 @@ export function useInspectionForm(worksheetUuid: () => string) {
   }
 
   return reactive({
-    inspection, responses, notes, draft, snapshot, progress, completing,
-    load, at, chooseSeverity, setValue, setItemNotes, addMedia, removeMedia, setNotes, save, flush, complete, cancel,
+    inspection, responses, notes, draft, snapshot, progress, completing, unsaved,
+    load, at, chooseSeverity, setValue, setItemNotes, addMedia, removeMedia, setNotes, save, flush, complete, cancel, discard,
   });
 }
