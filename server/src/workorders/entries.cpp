@@ -313,13 +313,16 @@ json::object worksheetEntries(db::Database& db, const Principal& p, const std::s
 
 json::object createWorksheetEntry(db::Database& db, const Principal& p, const std::string& worksheetUuid,
                                   const std::optional<std::string>& vehicleUuid, const json::value& body) {
+  return db::inTransaction(db, [&](db::Conn& c) { return createWorksheetEntry(c, p, worksheetUuid, vehicleUuid, body); });
+}
+
+json::object createWorksheetEntry(db::Conn& c, const Principal& p, const std::string& worksheetUuid,
+                                  const std::optional<std::string>& vehicleUuid, const json::value& body) {
   mayChange(p);
-  return db::inTransaction(db, [&](db::Conn& c) {
-    const auto w = foundWorksheet(c, p.accountId, worksheetUuid);
-    EntryOwner owner{w.integer("id"), std::nullopt, w.optInteger("mech_id")};
-    if (vehicleUuid) owner.mechId = vehicleId(c, p.accountId, *vehicleUuid);
-    return createEntry(c, p, owner, body);
-  });
+  const auto w = foundWorksheet(c, p.accountId, worksheetUuid);
+  EntryOwner owner{w.integer("id"), std::nullopt, w.optInteger("mech_id")};
+  if (vehicleUuid) owner.mechId = vehicleId(c, p.accountId, *vehicleUuid);
+  return createEntry(c, p, owner, body);
 }
 
 json::object vehicleEntries(db::Database& db, const Principal& p, const std::string& mechUuid, bool suspended,

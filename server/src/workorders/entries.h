@@ -39,7 +39,10 @@ json::object removeEntryPrice(db::Database& db, const Principal& p, std::int64_t
 // Closes a recommendation: it no longer shows among the unresolved ones.
 json::object resolveEntry(db::Database& db, const Principal& p, std::int64_t id);
 
-// Inside the caller's transaction (invoices add their lines with these).
+// Inside the caller's transaction (invoices add their lines with these; inspections their findings with
+// the work order's form).
+json::object createWorksheetEntry(db::Conn& c, const Principal& p, const std::string& worksheetUuid,
+                                  const std::optional<std::string>& vehicleUuid, const json::value& body);
 json::object createEntry(db::Conn& c, const Principal& p, const EntryOwner& owner, const json::value& body);
 // Gives back the stock the work order's lines took and removes them with their own prices; refused
 // with ERR_WORKSHEET_HAS_INVOICED_ENTRIES when one of them is on an invoice.
