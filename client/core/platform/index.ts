@@ -115,7 +115,8 @@ export function askYesNo(question: string): Promise<boolean> {
 
 /**
  * Hands a file to the platform as a download under `name`: the browser's download in the web
- * edition; in the desktop program the web view's download, which saves it in the Downloads folder.
+ * edition; in the desktop program the web view's own download, which saves it in the user's Downloads
+ * folder (the home folder when there is none).
  */
 export function saveFile(blob: Blob, name: string): void {
   const url = URL.createObjectURL(blob);
