@@ -155,7 +155,11 @@ struct Document::Impl {
   Impl(std::string t, Footer f) : title(std::move(t)), footer(std::move(f)) {
     surface = cairo_pdf_surface_create_for_stream(appendTo, &out, kPageWidth, kPageHeight);
     cr = cairo_create(surface);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot start a PDF document");
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+      cairo_destroy(cr);
+      cairo_surface_destroy(surface);
+      throw std::runtime_error("cannot start a PDF document");
+    }
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Ferrovex");
     lineHeight = height(text("Ag", kBody, false, kContentWidth));
