@@ -7,6 +7,9 @@ export default defineModule({
     PageWorkboard: () => import('./PageWorkboard.vue'),
     PageWorksheetList: () => import('./PageWorksheetList.vue'),
     PageWorksheetSingle: () => import('./PageWorksheetSingle.vue'),
+    // The printed work order and the blank form: one view, the server's document.
+    PageWorksheetPrint: () => import('./PageWorksheetPrint.vue'),
+    PageWorksheetListPrint: () => import('./PageWorksheetPrint.vue'),
     SettingsWorkOrder: () => import('./SettingsWorkOrder.vue'),
     SettingsTasks: () => import('./SettingsTasks.vue'),
   },

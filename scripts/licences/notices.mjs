@@ -12,6 +12,10 @@ const RULE = '='.repeat(78);
 export const debianPackages = () =>
   readFileSync(here('./debian-packages'), 'utf8').split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean);
 
+/** The Debian font packages whose fonts the printed documents embed. */
+export const fontPackages = () =>
+  readFileSync(here('./font-packages'), 'utf8').split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean);
+
 function npmSection(packageDirs) {
   const packages = packageDirs.map((dir) => ({ dir, manifest: readJson(join(dir, 'package.json')) })).sort((a, b) => a.manifest.name.localeCompare(b.manifest.name));
   return packages.map(({ dir, manifest }) => {
@@ -31,10 +35,10 @@ function dataSection(interfaceDir) {
   return [readFileSync(here('./data-sets.txt'), 'utf8').trimEnd(), ...packageFiles];
 }
 
-function debianSection() {
+function debianSection(packages) {
   const referred = new Set();
   const holders = new Map(); // copyright text -> the first package that carries it
-  const entries = debianPackages().map((pkg) => {
+  const entries = packages.map((pkg) => {
     const file = `/usr/share/doc/${pkg}/copyright`;
     if (!existsSync(file)) throw new Error(`third-party notices: ${file} is missing; is the Debian package ${pkg} installed?`);
     const version = execFileSync('dpkg-query', ['-W', '-f=${Version}', pkg], { encoding: 'utf8' });
@@ -58,6 +62,7 @@ export function noticeText(interfaceDir, packageDirs) {
     `Ferrovex ${version}: third-party notices\n\nFerrovex is licensed under the Apache License, Version 2.0. It ships the software and data below,\neach under its own terms. This file is generated at build.`,
     section('npm packages in the interface', npmSection(packageDirs)),
     section('Data sets', dataSection(interfaceDir)),
-    section('Debian libraries that the server and the desktop program link', debianSection()),
+    section('Debian libraries that the server and the desktop program link', debianSection(debianPackages())),
+    section('Fonts that the server embeds in its documents', debianSection(fontPackages())),
   ].join('\n\n\n') + '\n';
 }

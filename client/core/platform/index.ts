@@ -112,3 +112,20 @@ export function supportsOfflineWorker(): boolean {
 export function askYesNo(question: string): Promise<boolean> {
   return Promise.resolve(typeof window.confirm === 'function' ? window.confirm(question) : false);
 }
+
+/**
+ * Hands a file to the platform as a download under `name`: the browser's download in the web
+ * edition; in the desktop program the web view's own download, which saves it in the user's Downloads
+ * folder (the home folder when there is none).
+ */
+export function saveFile(blob: Blob, name: string): void {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.style.display = 'none';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+}

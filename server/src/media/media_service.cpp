@@ -12,6 +12,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace fx::media {
@@ -126,6 +128,25 @@ json::object addWorksheetMedia(MediaStore& s, const Principal& p, const std::str
     return record(s, *media_sql::byUuid(c, p.accountId, m.uuid), nowSeconds());
   });
   written.keep();
+  return out;
+}
+
+std::vector<workorders::PrintedMedia> printableMedia(MediaStore& s, const Principal& p, const std::string& worksheetUuid) {
+  std::vector<db::Row> rows;
+  {
+    auto c = s.db.lease();
+    rows = media_sql::ofWorksheet(c, p.accountId, workorders::worksheetId(c, p.accountId, worksheetUuid));
+  }
+  std::vector<workorders::PrintedMedia> out;
+  for (const auto& r : rows) {
+    workorders::PrintedMedia m{.fileName = r.text("file_name")};
+    if (const auto thumb = r.optText("thumbnail_name"))
+      if (const auto path = s.files.find(*thumb)) {
+        std::ifstream in(*path, std::ios::binary);
+        m.picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+    out.push_back(std::move(m));
+  }
   return out;
 }
 

@@ -8,9 +8,11 @@
 #include "core/principal.h"
 #include "db/database.h"
 #include "media/signed_urls.h"
+#include "workorders/printed_media.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fx::media {
 
@@ -29,6 +31,8 @@ json::array worksheetMedia(MediaStore& s, const Principal& p, const std::string&
 json::array vehicleMedia(MediaStore& s, const Principal& p, const std::string& vehicleRef);
 json::object addWorksheetMedia(MediaStore& s, const Principal& p, const std::string& worksheetUuid,
                                std::string_view fileName, std::string_view bytes);
+// A work order's media for its print: names, and the thumbnails of pictures (read from the store).
+std::vector<workorders::PrintedMedia> printableMedia(MediaStore& s, const Principal& p, const std::string& worksheetUuid);
 void deleteMedia(MediaStore& s, const Principal& p, const std::string& uuid);
 
 }  // namespace fx::media

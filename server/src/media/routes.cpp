@@ -8,6 +8,7 @@
 #include "media/kinds.h"
 #include "media/media_service.h"
 #include "workorders/deletion_listeners.h"
+#include "workorders/printed_media.h"
 
 #include <algorithm>
 #include <fstream>
@@ -84,6 +85,9 @@ void registerRoutes(http::Router& r, app::Services& s) {
     return res;
   }, Access::Public);
 
+  workorders::setPrintedMediaSource([store](const Principal& p, const std::string& worksheetUuid) {
+    return printableMedia(*store, p, worksheetUuid);
+  });
   workorders::addDeletionListener("media", [&files = s.files](const std::string& accountUuid, const std::string& worksheetUuid) {
     files.removeFolder(worksheetFolder(accountUuid, worksheetUuid));
   });

@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "customers/customer_service.h"
 #include "customers/deletion_blockers.h"
+#include "documents/format.h"
+#include "workorders/print.h"
 #include "workorders/statuses.h"
 #include "workorders/worksheet_repository.h"
 #include "workorders/worksheet_service.h"
@@ -41,6 +43,15 @@ void catalogueRoutes(http::Router& r, db::Database& db, const std::string& path,
   }, Access::Admin);
 }
 
+// A printed work order: shown in place (`inline`) or saved (`attachment`) under its file name.
+Response pdfAnswer(PrintedDocument doc, std::string_view disposition) {
+  auto res = Response::bytes(std::move(doc.pdf), "application/pdf");
+  res.headers["Content-Disposition"] = documents::contentDisposition(disposition, doc.fileName);
+  res.headers["Cache-Control"] = "private, no-store";
+  res.headers["X-Content-Type-Options"] = "nosniff";
+  return res;
+}
+
 }  // namespace
 
 void registerRoutes(http::Router& r, app::Services& s) {
@@ -74,6 +85,15 @@ void registerRoutes(http::Router& r, app::Services& s) {
   });
   r.get("/worksheets/{uuid}/mech-snapshot", [&db](Context& ctx) {
     return Response::json(mechSnapshot(db, ctx.user(), ctx.uuidParam("uuid")));
+  });
+  r.get("/worksheets/print", [&db, &files = s.files](Context& ctx) {
+    return pdfAnswer(worksheetDocument(db, files, ctx.user(), std::nullopt), "inline");
+  });
+  r.get("/worksheets/{uuid}/print", [&db, &files = s.files](Context& ctx) {
+    return pdfAnswer(worksheetDocument(db, files, ctx.user(), ctx.uuidParam("uuid")), "inline");
+  });
+  r.get("/worksheets/{uuid}/download", [&db, &files = s.files](Context& ctx) {
+    return pdfAnswer(worksheetDocument(db, files, ctx.user(), ctx.uuidParam("uuid")), "attachment");
   });
   r.get("/customers/{uuid}/worksheets", [&db](Context& ctx) {
     return Response::json(customerWorksheets(db, ctx.user(), ctx.uuidParam("uuid")));
