@@ -62,8 +62,8 @@ const db::ListSpec& listSpec() {
     s.notNullSorts = {"createdAt"};
     s.defaultSort = "t.start_ms DESC";
     s.tieBreak = "t.id";
-    // Read by the list itself and turned into the filters above.
-    s.plainParams = {"uuid", "userUuid", "startDate", "endDate", "workorder", "worksheetUuid", "worksheetId", "ids"};
+    // The print's address names the work order's number too; the uuid is what filters.
+    s.plainParams = {"worksheetId"};
     s.maxLimit = 1000;
     return s;
   }();

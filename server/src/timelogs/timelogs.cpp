@@ -175,47 +175,32 @@ void endLog(db::Conn& c, const db::Row& r, std::int64_t now) {
   timelog_sql::close(c, r.integer("id"), end, hoursBetween(start, end));
 }
 
-std::vector<std::string> splitList(const std::string& v) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= v.size()) {
-    const auto comma = v.find(',', start);
-    auto part = std::string(trim(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-    if (!part.empty()) out.push_back(std::move(part));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
-
-// A plain parameter as a filter: a list of values, or OPERATOR=values as the list filters are written.
-db::Condition conditionOf(const std::string& field, const std::string& value) {
-  if (const auto eq = value.find('='); eq != std::string::npos)
-    if (const auto op = db::parseOp(value.substr(0, eq))) return {field, *op, splitList(value.substr(eq + 1))};
-  return {field, db::Op::IN, splitList(value)};
-}
-
-// The list's plain parameters as its filters.
+// The list's plain parameters written as its filters ("userUuid=a,b" as userUuid=IN=a,b; a value that
+// already names its operator stays as it is), then read by the list's parser.
 db::ListQuery readQuery(const Query& query) {
-  auto q = db::parseListQuery(query, timelog_sql::listSpec());
+  static const std::map<std::string, std::string, std::less<>> kFieldOf{
+      {"userUuid", "userUuid"}, {"uuid", "userUuid"}, {"workorder", "workorderUuid"},
+      {"worksheetUuid", "workorderUuid"}, {"ids", "id"}};
+  Query filters;
   std::optional<std::string> startDate, endDate;
   for (const auto& [key, value] : query) {
-    if (value.empty()) continue;
-    if (key == "userUuid" || key == "uuid") q.filters.push_back(conditionOf("userUuid", value));
-    else if (key == "workorder" || key == "worksheetUuid") q.filters.push_back(conditionOf("workorderUuid", value));
-    else if (key == "ids") q.filters.push_back(conditionOf("id", value));
-    else if (key == "startDate") startDate = value;
-    else if (key == "endDate") endDate = value;
+    if (key == "startDate" || key == "endDate") {
+      if (value.empty()) continue;
+      if (!isDate(value)) invalid(key, "ERR_" + codePath(key) + "_INVALID_TYPE_DATE");
+      (key == "startDate" ? startDate : endDate) = value;
+    } else if (const auto field = kFieldOf.find(key); field != kFieldOf.end()) {
+      if (value.empty()) continue;
+      const auto eq = value.find('=');
+      const bool hasOp = eq != std::string::npos && db::parseOp(std::string_view(value).substr(0, eq));
+      filters.emplace_back(field->second, hasOp ? value : "IN=" + value);
+    } else {
+      filters.emplace_back(key, value);
+    }
   }
-  for (const auto& [name, v] : {std::pair{"startDate", startDate}, std::pair{"endDate", endDate}})
-    if (v && !isDate(*v)) invalid(name, "ERR_" + codePath(name) + "_INVALID_TYPE_DATE");
   if (startDate || endDate)
-    q.filters.push_back({"startTime", db::Op::BETWEEN,
-                         {startDate.value_or("1970-01-01"), endDate.value_or(startDate.value_or("9999-12-31"))}});
-  // A list of no users or no ids (only commas) keeps nothing.
-  for (auto& f : q.filters)
-    if (f.values.empty()) f.values = {f.field == "id" ? "0" : "00000000-0000-0000-0000-000000000000"};
-  return q;
+    filters.emplace_back("startTime", "BETWEEN=" + startDate.value_or("1970-01-01") + "," +
+                                          endDate.value_or(startDate.value_or("9999-12-31")));
+  return db::parseListQuery(filters, timelog_sql::listSpec());
 }
 
 std::map<std::int64_t, workorders::LoggedTime> loggedOn(db::Conn& c, std::int64_t accountId,
