@@ -24,11 +24,11 @@ const CATALOGUE = {
 };
 
 /** The drawer opened over a scripted server; `other` answers what the lists do not. */
-async function drawer(workorder: WorkorderObj | null, other: (req: SeenRequest) => Response) {
+async function drawer(workorder: WorkorderObj | null, other: (req: SeenRequest) => Response, statuses = () => json(200, CATALOGUE)) {
   const seen = startScriptedSdk((req) => {
     if (req.method === 'GET' && req.url === '/api/customers') return json(200, { items: [MARIE] });
     if (req.method === 'GET' && req.url === '/api/customers/c-1/mech') return json(200, { items: [CIVIC] });
-    if (req.method === 'GET' && req.url === '/api/worksheet-status') return json(200, CATALOGUE);
+    if (req.method === 'GET' && req.url === '/api/worksheet-status') return statuses();
     if (req.method === 'GET' && req.url === '/api/users') return json(200, { items: [] });
     if (req.method === 'GET' && req.url === '/api/equipments') return json(200, [CAR]);
     return other(req);
@@ -96,5 +96,16 @@ describe('work-order drawer', () => {
     await flushPromises();
     expect(d.writes().map((r) => `${r.method} ${r.url}`)).toEqual(['DELETE /api/worksheets/w-9', 'DELETE /api/worksheets/w-9']);
     expect([d.visible.value, d.deleted.length, notifications.map((n) => n.title)]).toEqual([false, 1, ['Bon de travail #12 supprimé!']]);
+  });
+
+  it('says when the statuses could not be loaded, and Retry fills the select with the default chosen', async () => {
+    let down = true;
+    const d = await drawer(null, () => json(201, {}), () => (down ? json(503, { message: 'ERR_UNAVAILABLE' }) : json(200, CATALOGUE)));
+    const error = () => document.querySelector('[data-testid="worksheet-status-error"]');
+    expect(error()?.textContent).toContain('The statuses could not be loaded.');
+    down = false;
+    d.button('Retry', error()!).click();
+    await flushPromises();
+    expect([error(), document.querySelector('[data-testid="worksheet-status"]')?.textContent]).toEqual([null, 'New']);
   });
 });

@@ -1,5 +1,6 @@
 // The state of one open work order: the record, its lines, its totals and the status catalogue.
-// Each load stores its own answer; a failure leaves what was there.
+// Each load stores its own answer; a failure leaves what was there and is named in `failed` until
+// that part loads again, so a view never shows an empty list it could not read.
 import { ref, shallowRef } from 'vue';
 import type { Plain } from '../core/records/BaseObj';
 import type { WorkorderObj } from './WorkorderObj';
@@ -7,25 +8,29 @@ import type { WorksheetTotals } from './workorderApi';
 import type { StatusCatalogue, WorksheetStatus } from './statusService';
 import { getOne, getStatuses, getTotals, listEntries } from './worksheetService';
 
+type Part = 'worksheet' | 'entries' | 'totals' | 'statuses';
+
 export function useWorksheet() {
   const worksheet = shallowRef<WorkorderObj | null>(null);
   const entries = ref<Plain[]>([]);
   const statuses = ref<StatusCatalogue<WorksheetStatus>>({});
   const totals = ref<WorksheetTotals | null>(null);
   const loading = ref(false);
+  const failed = ref<Set<Part>>(new Set());
 
-  const swallow = async <T>(request: Promise<T>, keep: (value: T) => void): Promise<void> => {
+  const swallow = async <T>(part: Part, request: Promise<T>, keep: (value: T) => void): Promise<void> => {
     try {
       keep(await request);
+      failed.value.delete(part);
     } catch {
-      /* the view shows what it has */
+      failed.value.add(part);
     }
   };
 
-  const fetchWorksheet = (uuid: string) => swallow(getOne(uuid), (w) => (worksheet.value = w));
-  const fetchEntries = (uuid: string) => swallow(listEntries(uuid), (answer) => (entries.value = answer.list));
-  const fetchTotals = (uuid: string) => swallow(getTotals(uuid), (t) => (totals.value = t));
-  const fetchStatuses = () => swallow(getStatuses(), (c) => (statuses.value = c));
+  const fetchWorksheet = (uuid: string) => swallow('worksheet', getOne(uuid), (w) => (worksheet.value = w));
+  const fetchEntries = (uuid: string) => swallow('entries', listEntries(uuid), (answer) => (entries.value = answer.list));
+  const fetchTotals = (uuid: string) => swallow('totals', getTotals(uuid), (t) => (totals.value = t));
+  const fetchStatuses = () => swallow('statuses', getStatuses(), (c) => (statuses.value = c));
 
   /** Loads the four parts at once; `loading` until all have answered. */
   async function loadAll(uuid: string | undefined): Promise<void> {
@@ -43,5 +48,5 @@ export function useWorksheet() {
     loading.value = false;
   }
 
-  return { worksheet, entries, statuses, totals, loading, fetchWorksheet, fetchEntries, fetchTotals, fetchStatuses, loadAll, refresh, clear };
+  return { worksheet, entries, statuses, totals, loading, failed, fetchWorksheet, fetchEntries, fetchTotals, fetchStatuses, loadAll, refresh, clear };
 }

@@ -90,7 +90,7 @@ describe('vehicle form', () => {
 });
 
 describe('vehicle drawer', () => {
-  it('shows a refused save in its summary and stays open, with an empty maintenance log that cannot be added to yet', async () => {
+  it('shows a refused save in its summary and stays open, with an empty maintenance log', async () => {
     startScriptedSdk(server);
     const visible = ref(true);
     mountWithPlugins(
@@ -108,6 +108,53 @@ describe('vehicle drawer', () => {
     await flushPromises();
     expect(drawer.querySelector('[data-testid="form-error"]')?.textContent).toContain('Mileage value is too large');
     expect(visible.value).toBe(true);
-    expect([...drawer.querySelectorAll<HTMLButtonElement>('[data-testid="maintenance-log"] button')].every((b) => b.disabled)).toBe(true);
+    expect(drawer.querySelectorAll('[data-testid="log-entry"]')).toHaveLength(0);
+  });
+
+  it('edits a saved vehicle’s open recommendations and saves them with it; a declined one is resolved, a saved one removed', async () => {
+    const UUID = 'v-9';
+    const BACKLOG = [
+      { id: 31, type: 'SERVICE', name: null, content: 'Rear pads worn', sourceType: 'DECLINED', sourceSeverity: 'URGENT', related_item: null, createdAt: '2026-11-02T10:00:00Z' },
+      { id: 32, type: 'SERVICE', name: null, content: 'Wiper blades', sourceType: 'MANUAL', related_item: null, createdAt: '2026-11-03T10:00:00Z' },
+    ];
+    const HISTORY = [{ id: 5, type: 'SERVICE', name: null, content: 'Oil change\nfilter too', worksheet: { uuid: 'w-1', worksheetId: 1040 }, related_item: null }];
+    const seen = startScriptedSdk((req) => {
+      if (req.url === `/api/mechs/${UUID}/entries?suspend=true&unresolved=true`) return json(200, { list: BACKLOG });
+      if (req.url === `/api/mechs/${UUID}/entries` && req.method === 'GET') return json(200, { list: [...BACKLOG, ...HISTORY] });
+      if (req.url === `/api/mechs/${UUID}` && req.method === 'PUT') return json(200, { uuid: UUID });
+      if (req.url === `/api/mechs/${UUID}/entries` && req.method === 'POST') return json(201, { list: [] });
+      if (req.url === '/api/entries/31/resolve' || req.url === '/api/entries/32') return json(200, {});
+      return server(req);
+    });
+    const events: unknown[] = [];
+    mountWithPlugins(
+      defineComponent({ setup: () => () => h(VehicleDrawer, { visible: true, vehicle: saved(UUID, 2019), onSave: (r: unknown) => events.push(r) }) }),
+    );
+    await flushPromises();
+    const log = () => document.querySelector('[data-testid="maintenance-log"]')!;
+    expect([...log().querySelectorAll('[data-testid="log-entry"]')].map((e) => e.querySelector('textarea')?.value)).toEqual(['Rear pads worn', 'Wiper blades']);
+    expect([...log().querySelectorAll('[data-testid="severity-badge"], [data-testid="origin-badge"]')].map((b) => b.textContent)).toEqual(['Major', 'Declined']);
+    expect(log().querySelector('[data-testid="vehicle-history"]')?.textContent).toContain('#1040');
+
+    log().querySelector<HTMLButtonElement>('[data-testid="log-resolve"]')!.click();
+    await flushPromises();
+    log().querySelector<HTMLButtonElement>('[data-testid="log-add"]')!.click();
+    await flushPromises();
+    const fresh = log().querySelector<HTMLTextAreaElement>('[data-testid="log-entry"] textarea')!;
+    fresh.value = 'Align the front wheels';
+    fresh.dispatchEvent(new Event('input'));
+    await flushPromises();
+    log().querySelector<HTMLButtonElement>('[data-testid="log-add"]')!.click();
+    await flushPromises();
+    expect(log().querySelectorAll('[data-testid="log-entry"]')).toHaveLength(3);
+
+    [...document.querySelectorAll<HTMLButtonElement>('[data-testid="drawer"] footer button')].find((b) => b.textContent?.trim() === 'Edit')!.click();
+    await flushPromises();
+    const writes = seen.filter((r) => r.method !== 'GET');
+    expect(writes.map((r) => `${r.method} ${r.url}`)).toEqual(['PATCH /api/entries/31/resolve', `PUT /api/mechs/${UUID}`, `POST /api/mechs/${UUID}/entries`]);
+    const sent = JSON.parse(writes[2].body!);
+    expect(sent.map((e: { content: string }) => e.content)).toEqual(['Align the front wheels', 'Wiper blades']);
+    expect(sent.every((e: object) => !('name' in e) && (e as { value_measured: unknown }).value_measured === null && (e as { statusId: unknown }).statusId === null)).toBe(true);
+    expect(events).toHaveLength(1);
   });
 });

@@ -32,7 +32,6 @@ CREATE TABLE entries (
 CREATE INDEX entries_worksheet ON entries (worksheet_id, id);
 CREATE INDEX entries_mech ON entries (mech_id, id);
 CREATE INDEX entries_invoice ON entries (invoice_id);
-CREATE INDEX entries_account ON entries (account_id);
 
 -- A vehicle's own lines (its recommendations, on no work order or invoice) go with the vehicle.
 CREATE TRIGGER vehicles_delete_own_entries BEFORE DELETE ON vehicles

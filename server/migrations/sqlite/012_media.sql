@@ -16,4 +16,3 @@ CREATE TABLE media (
   created_at BIGINT NOT NULL
 );
 CREATE INDEX media_worksheet ON media (worksheet_id, id);
-CREATE INDEX media_account ON media (account_id);

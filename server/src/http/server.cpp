@@ -15,7 +15,9 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace fx::http {
 namespace asio = boost::asio;
@@ -27,14 +29,18 @@ struct Server::Impl {
   const Pipeline& pipeline;
   ServerOptions options;
   std::atomic<std::size_t> connections{0};  // before io: sessions may end while io is torn down
+  // Connections accepted whose first request has not been read yet: a stop gives them a moment to
+  // send it rather than reset a request the client believes sent.
+  std::atomic<int> awaitingFirst{0};
+  std::atomic<bool> listening{false};
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
   asio::thread_pool workers;
-  tcp::acceptor acceptor;
+  tcp::acceptor acceptor;  // on a strand of its own: accepting and the stop's last accepts never overlap
   std::vector<std::thread> threads;
   std::atomic<bool> stopping{false};
   bool stopped = false;
-  asio::steady_timer acceptRetry{io};
+  asio::steady_timer acceptRetry{acceptor.get_executor()};
   bool acceptFailing = false;
   std::size_t maxConnections = 0;
 
@@ -45,9 +51,12 @@ struct Server::Impl {
 
   Impl(const Pipeline& p, ServerOptions o)
       : pipeline(p), options(std::move(o)), workers(static_cast<std::size_t>(std::max(1, options.workers))),
-        acceptor(io) {}
+        acceptor(asio::make_strand(io)) {}
 
   void accept();
+  void adopt(tcp::socket socket);
+  // Requests in flight are answered and new connections have had their moment.
+  bool quiet() const { return inFlight == 0 && awaitingFirst == 0 && !listening; }
   // Closes the connection that has waited longest for a request, to make room for a new one.
   void evictIdle();
   void begin() {
@@ -89,18 +98,24 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, Server::Impl& server) : stream_(std::move(socket)), server_(server) {
     ++server_.connections;
+    ++server_.awaitingFirst;
     waitingSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
     beast::error_code ec;
     const auto ep = stream_.socket().remote_endpoint(ec);
     if (!ec) peer_ = ep.address().to_string();
   }
-  ~Session() { --server_.connections; }
+  ~Session() {
+    firstHeadRead();
+    --server_.connections;
+  }
 
   void run() { asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::readHeader, shared_from_this())); }
 
-  // Closes the connection when it is waiting for a request (on stop, or to make room).
-  void closeIfIdle() {
-    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+  // Closes the connection when it is waiting for a request (on stop, or to make room). On stop, a
+  // connection that has not sent its first request yet gets a moment to send it.
+  void closeIfIdle(bool stopping = false) {
+    asio::post(stream_.get_executor(), [self = shared_from_this(), stopping] {
+      if (stopping && self->awaitingFirst_) return self->closeUnlessSoonAsked();
       if (self->busy_) {
         self->evicted_ = false;  // a request came in the meantime: it may be chosen again later
         return;
@@ -122,7 +137,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
  private:
   void readHeader() {
-    if (server_.stopping) return close();
+    if (server_.stopping && !awaitingFirst_) return close();
+    if (server_.stopping) closeUnlessSoonAsked();
     waitingSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
     parser_.emplace();
     parser_->body_limit(server_.options.maxBody);
@@ -133,6 +149,8 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void onHeader(beast::error_code ec, std::size_t) {
+    if (!ec) beginRequest();  // from here on the connection is not idle: a stop waits for it
+    firstHeadRead();
     if (ec) return onReadError(ec);
     admission_.reset();
     const auto& req = parser_->get();
@@ -140,7 +158,6 @@ class Session : public std::enable_shared_from_this<Session> {
     if (const auto len = parser_->content_length(); len && *len > server_.options.maxBody)
       return refuse(payloadTooLarge());
     if (parser_->is_done()) return readBody();  // no body: routed and checked with the rest
-    beginRequest();  // from here on the connection is not idle: a stop waits for it
     // A body is coming: the route and the caller are checked on the head first (the check may need the
     // database, so it runs on a worker), and the body is read with the route's own limit.
     Request head;
@@ -262,6 +279,18 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.close();
   }
 
+  void firstHeadRead() {
+    if (std::exchange(awaitingFirst_, false)) --server_.awaitingFirst;
+  }
+  // During a stop: a new connection whose request has not come within two seconds is closed.
+  void closeUnlessSoonAsked() {
+    if (stopGuard_) return;
+    stopGuard_.emplace(stream_.get_executor(), std::chrono::seconds(2));
+    stopGuard_->async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec && self->awaitingFirst_) self->stream_.close();
+    });
+  }
+
   // After a refusal the client may still be sending the rest of its request (an upload past the limit).
   // Closing with its bytes unread would reset the connection and could take the answer with it: stop
   // sending, then read and drop what still comes, for at most the read timeout.
@@ -288,6 +317,8 @@ class Session : public std::enable_shared_from_this<Session> {
   bool unread_ = false;  // a refused request's body may still be coming
   // Read by the acceptor when it makes room.
   std::atomic<bool> busy_{false};
+  bool awaitingFirst_ = true;  // on the session's strand
+  std::optional<asio::steady_timer> stopGuard_;
   std::atomic<bool> evicted_{false};
   std::atomic<std::chrono::steady_clock::rep> waitingSince_{0};
 };
@@ -308,15 +339,19 @@ void Server::Impl::accept() {
     }
     acceptFailing = false;
     if (connections >= maxConnections) evictIdle();
-    auto s = std::make_shared<Session>(std::move(socket), *this);
-    {
-      std::lock_guard lk(mu);
-      sessions.remove_if([](const auto& w) { return w.expired(); });
-      sessions.push_back(s);
-    }
-    s->run();
+    adopt(std::move(socket));
     accept();
   });
+}
+
+void Server::Impl::adopt(tcp::socket socket) {
+  auto s = std::make_shared<Session>(std::move(socket), *this);
+  {
+    std::lock_guard lk(mu);
+    sessions.remove_if([](const auto& w) { return w.expired(); });
+    sessions.push_back(s);
+  }
+  s->run();
 }
 
 void Server::Impl::evictIdle() {
@@ -357,7 +392,8 @@ unsigned short Server::start() {
   const auto port = s.acceptor.local_endpoint().port();
   s.maxConnections = s.options.maxConnections ? s.options.maxConnections : connectionsAllowed();
   s.work.emplace(s.io.get_executor());
-  s.accept();
+  s.listening = true;
+  asio::post(s.acceptor.get_executor(), [&s] { s.accept(); });
   for (int i = 0; i < std::max(1, s.options.ioThreads); ++i) s.threads.emplace_back([&s] { s.io.run(); });
   return port;
 }
@@ -367,16 +403,27 @@ void Server::stop() {
   if (s.stopped) return;
   s.stopped = true;
   s.stopping = true;
-  asio::post(s.io, [&s] {
+  asio::post(s.acceptor.get_executor(), [&s] {
+    // Connections the system completed before the stop are served, not reset with the listener.
     beast::error_code ec;
+    s.acceptor.non_blocking(true, ec);
+    while (!ec) {
+      tcp::socket socket(asio::make_strand(s.io));
+      s.acceptor.accept(socket, ec);
+      if (!ec) s.adopt(std::move(socket));
+    }
     s.acceptor.close(ec);
     s.acceptRetry.cancel();
+    s.listening = false;
   });
+  const auto deadline = std::chrono::steady_clock::now() + s.options.shutdownGrace;
+  while (s.listening && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   {
     std::unique_lock lk(s.mu);
     for (auto& w : s.sessions)
-      if (auto sp = w.lock()) sp->closeIfIdle();
-    s.idle.wait_for(lk, s.options.shutdownGrace, [&s] { return s.inFlight == 0; });
+      if (auto sp = w.lock()) sp->closeIfIdle(true);
+    // Sessions leaving their first wait do not signal; look again now and then.
+    while (!s.quiet() && std::chrono::steady_clock::now() < deadline) s.idle.wait_for(lk, std::chrono::milliseconds(20));
   }
   s.work.reset();
   s.io.stop();

@@ -1,10 +1,14 @@
 // The server as a process: a kill in the middle of writes loses no acknowledged write, on every write
-// path, and a stop lets the requests in flight finish.
+// path, and a stop lets the requests in flight finish, and those of connections it had already taken.
 #include "support/server_process.h"
 #include "support/test_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -162,6 +166,37 @@ TEST(Process, StopLetsRequestsInFlightFinish) {
   EXPECT_GT(finished, 0);
   EXPECT_EQ(finished + refused, 8);
   EXPECT_NE(server.log().find("finishing requests in flight"), std::string::npos);
+}
+
+// A client that connected before the stop and sends its request a moment after it is answered, where
+// closing the listener used to reset it with a request it believed sent.
+TEST(Process, StopAnswersConnectionsTakenBeforeIt) {
+  const auto dir = tempDir("fx-stop-late");
+  TestDatabase db(dir);
+  ServerProcess server(db.url(), dir);
+  std::vector<int> sockets;
+  for (int i = 0; i < 3; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(server.port());
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    sockets.push_back(fd);
+  }
+  server.signal(SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (const int fd : sockets) {
+    const std::string request = "GET /api/health HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    std::string answer;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+  }
+  EXPECT_EQ(server.wait(), 0) << server.log();
 }
 
 TEST(Process, WritesFilesForItsOwnUserOnly) {
