@@ -22,13 +22,13 @@ describe('the signed-in frame', () => {
 
   it('shows the main navigation, a not-found view for pages still to come, and the help dialog', async () => {
     const page = await signedInPage(await englishContext(env.browser), env.server, account);
-    await page.goto(`${env.server.url}/timelogs`);
+    await page.goto(`${env.server.url}/purchase-orders`);
     const nav = page.getByTestId('side-nav');
     for (const label of ['Dashboard', 'Workflow', 'Work Orders', 'Customers', 'Scheduling', 'Invoices', 'Time Log', 'Services', 'Products', 'Suppliers', 'Purchase Orders']) {
       await nav.getByRole('link', { name: label, exact: true }).waitFor();
     }
-    expect(await nav.getByRole('link', { name: 'Time Log' }).getAttribute('class')).toContain('active');
-    await page.getByTestId('not-found').getByText('/timelogs').waitFor();
+    expect(await nav.getByRole('link', { name: 'Purchase Orders' }).getAttribute('class')).toContain('active');
+    await page.getByTestId('not-found').getByText('/purchase-orders').waitFor();
 
     const searched = page.waitForRequest((r) => r.url().includes('/api/search?q=brake%20pads'));
     await page.getByTestId('global-search').fill('brake pads');

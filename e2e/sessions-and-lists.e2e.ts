@@ -70,7 +70,7 @@ describe('sessions', () => {
 describe('lists', () => {
   it('shows an error with Retry, never the empty state, while the server cannot be reached', async () => {
     const page = await englishPage();
-    await page.goto(`${env.server.url}/timelogs`);
+    await page.goto(`${env.server.url}/purchase-orders`);
     await page.getByTestId('not-found').waitFor();
     await page.route('**/api/customers**', (route) => route.abort('internetdisconnected'));
     await page.getByTestId('side-nav').getByRole('link', { name: 'Customers', exact: true }).click();

@@ -1,10 +1,14 @@
 // The main navigation and the settings menu, made of the entries the modules declare.
 import type { Label, NavEntry, SettingsEntry, SettingsGroupId } from '../modules/appModule';
-import { navEntries, settingsEntries } from '../modules/modules';
+import { defineAsyncComponent, type Component } from 'vue';
+import { navEntries, navTools, settingsEntries } from '../modules/modules';
 
 export type { NavEntry };
 
 export const MAIN_NAV: NavEntry[] = navEntries();
+
+/** The modules' controls of the navigation bars, in order, loaded when first shown. */
+export const NAV_TOOLS: Component[] = navTools().map((tool) => defineAsyncComponent(tool.component as () => Promise<Component>));
 
 /** Whether a navigation entry stands for the current path. */
 export function isEntryActive(entryPath: string, current: string): boolean {

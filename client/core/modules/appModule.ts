@@ -20,6 +20,16 @@ export interface NavEntry {
 
 export type SettingsGroupId = 'personal' | 'application' | 'administration';
 
+/**
+ * A control of the navigation bars (side bar and bottom bar), shown by order after their entries: it
+ * is given `compact` (true in the bottom bar and the collapsed side bar). A bar may unmount it (the
+ * bottom bar's contextual mode): what must outlive that belongs in a store.
+ */
+export interface NavTool {
+  component: LazyView;
+  order: number;
+}
+
 /** A link of the settings menu, in one of its groups, by order. */
 export interface SettingsEntry {
   group: SettingsGroupId;
@@ -47,6 +57,7 @@ export interface AppModule {
   /** The views it provides, by route name (the names of the route table). */
   views?: Record<string, LazyView>;
   nav?: NavEntry[];
+  navTools?: NavTool[];
   settings?: SettingsEntry[];
   search?: SearchGroup[];
   /** Its requests to the server (its service), loaded on demand. */

@@ -9,6 +9,7 @@
 #include "core/time.h"
 #include "core/validation.h"
 #include "customers/vehicle_service.h"
+#include "workorders/line_time.h"
 #include "workorders/status_repository.h"
 #include "workorders/worksheet_repository.h"
 #include "workorders/worksheet_service.h"
@@ -219,8 +220,25 @@ void saveStock(db::Conn& c, std::int64_t id, const EntryStock& before, const Ent
 bool onJob(const EntryOwner& o) { return o.worksheetId || o.invoiceId; }
 bool onJob(const db::Row& r) { return !r.isNull("worksheet_id") || !r.isNull("invoice_id"); }
 
+// The lines' answers with the time logged on them.
+json::array withTime(db::Conn& c, std::int64_t accountId, const std::vector<db::Row>& rows) {
+  std::vector<std::int64_t> ids;
+  for (const auto& r : rows) ids.push_back(r.integer("id"));
+  const auto logged = loggedTime(c, accountId, ids);
+  json::array out;
+  for (const auto& r : rows) {
+    auto o = entryJson(r);
+    if (const auto t = logged.find(r.integer("id")); t != logged.end()) {
+      o["timelogs"] = t->second.logs;
+      o["totals"] = json::object{{"calculatedTime", t->second.hours.json()}};
+    }
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
 json::object lineOn(db::Conn& c, std::int64_t accountId, std::int64_t id) {
-  return entryJson(foundEntry(c, accountId, id));
+  return withTime(c, accountId, {foundEntry(c, accountId, id)}).at(0).as_object();
 }
 
 // A linked product of a service, as a part of the same owner at its default quantity and the product's
@@ -256,6 +274,10 @@ json::object updateOn(db::Conn& c, const Principal& p, const db::Row& row, const
   entry_sql::update(c, id, in.f);
   const auto had = entryStock(row);
   saveStock(c, id, had, reconcileStock(c, p, had, in.f, onJob(row)));
+  const auto after = foundEntry(c, p.accountId, id);
+  const auto done = [](const db::Row& r) { return r.optText("st_group") == std::optional<std::string>("DONE"); };
+  if (!after.isNull("worksheet_id") && after.text("type") != "PRODUCT" && done(after) && !done(row))
+    taskDone(c, p.accountId, id);
   return lineOn(c, p.accountId, id);
 }
 
@@ -267,13 +289,13 @@ void removeLine(db::Conn& c, const Principal& p, const db::Row& row) {
   dropOwnPrice(c, p.accountId, entryPrice(row));
 }
 
-json::object listOf(const std::vector<db::Row>& rows) {
-  json::array list;
-  for (const auto& r : rows) list.push_back(entryJson(r));
-  return json::object{{"list", std::move(list)}};
+json::object listOf(db::Conn& c, std::int64_t accountId, const std::vector<db::Row>& rows) {
+  return json::object{{"list", withTime(c, accountId, rows)}};
 }
 
 }  // namespace
+
+json::object getEntry(db::Conn& c, std::int64_t accountId, std::int64_t id) { return lineOn(c, accountId, id); }
 
 json::object createEntry(db::Conn& c, const Principal& p, const EntryOwner& owner, const json::value& body) {
   EntryFields defaults;
@@ -308,7 +330,8 @@ void deleteWorksheetLines(db::Conn& c, const Principal& p, std::int64_t workshee
 
 json::object worksheetEntries(db::Database& db, const Principal& p, const std::string& worksheetUuid) {
   auto c = db.lease();
-  return listOf(entry_sql::ofWorksheet(c, p.accountId, foundWorksheet(c, p.accountId, worksheetUuid).integer("id")));
+  return listOf(c, p.accountId,
+                entry_sql::ofWorksheet(c, p.accountId, foundWorksheet(c, p.accountId, worksheetUuid).integer("id")));
 }
 
 json::object createWorksheetEntry(db::Database& db, const Principal& p, const std::string& worksheetUuid,
@@ -328,7 +351,8 @@ json::object createWorksheetEntry(db::Conn& c, const Principal& p, const std::st
 json::object vehicleEntries(db::Database& db, const Principal& p, const std::string& mechUuid, bool suspended,
                             bool unresolved) {
   auto c = db.lease();
-  return listOf(entry_sql::ofVehicle(c, p.accountId, vehicleId(c, p.accountId, mechUuid), suspended, unresolved));
+  return listOf(c, p.accountId,
+                entry_sql::ofVehicle(c, p.accountId, vehicleId(c, p.accountId, mechUuid), suspended, unresolved));
 }
 
 json::value saveVehicleEntries(db::Database& db, const Principal& p, const std::string& mechUuid,
@@ -364,7 +388,7 @@ void deleteEntry(db::Database& db, const Principal& p, std::int64_t id) {
   db::inTransaction(db, [&](db::Conn& c) {
     const auto row = foundEntry(c, p.accountId, id);
     notBilled(row);
-    // A task with recorded time will be refused here (ERR_ENTRY_HAS_TIMELOGS) once time logs exist.
+    beforeLineDeleted(c, p.accountId, id);  // a task with recorded time stays
     removeLine(c, p, row);
     return 0;
   });

@@ -39,6 +39,8 @@ json::object removeEntryPrice(db::Database& db, const Principal& p, std::int64_t
 // Closes a recommendation: it no longer shows among the unresolved ones.
 json::object resolveEntry(db::Database& db, const Principal& p, std::int64_t id);
 
+// Inside the caller's transaction: one line's answer (ERR_ENTRY_NOT_FOUND).
+json::object getEntry(db::Conn& c, std::int64_t accountId, std::int64_t id);
 // Inside the caller's transaction (invoices add their lines with these; inspections their findings with
 // the work order's form).
 json::object createWorksheetEntry(db::Conn& c, const Principal& p, const std::string& worksheetUuid,

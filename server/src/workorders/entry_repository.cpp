@@ -8,13 +8,11 @@ namespace fx::workorders {
 namespace entry_sql {
 namespace {
 
-// calculated_time: the hours logged on the line (ten-thousandths, as core/money); time logs will sum
-// theirs here.
 const std::string kSelect =
     "SELECT e.id, e.account_id, e.worksheet_id, e.invoice_id, e.mech_id, e.type, e.name, e.content, e.description, "
     "e.status_id, e.value_measured, e.price_id AS e_price_id, e.price_own, e.service_id, e.product_id, "
     "e.stock_product_id, e.stock_taken, e.source_type, e.source_inspection_uuid, e.source_item_label, "
-    "e.source_severity, e.resolved_at, e.created_at, e.updated_at, 0 AS calculated_time, "
+    "e.source_severity, e.resolved_at, e.created_at, e.updated_at, "
     "w.uuid AS w_uuid, w.number AS w_number, v.uuid AS v_uuid, "
     "st.name AS st_name, st.status_group AS st_group, st.is_default AS st_default, " +
     catalogue::price_sql::columns("pr") + ", " + catalogue::price_sql::columns("ip", "item_price_") +
@@ -145,7 +143,7 @@ json::object entryJson(const db::Row& r) {
       {"priceId", optInt("e_price_id")},
       {"related_item", relatedItem(r)},
       {"timelogs", json::array{}},
-      {"totals", json::object{{"calculatedTime", catalogue::moneyJson(r, "calculated_time")}}},
+      {"totals", json::object{{"calculatedTime", 0}}},  // with the time logged on it (line_time.h)
       {"invoiceId", optInt("invoice_id")},
       {"worksheetUuid", orNull(r.optText("w_uuid"))},
       {"worksheet", r.isNull("w_uuid") ? json::value(nullptr)
