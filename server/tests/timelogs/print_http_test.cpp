@@ -9,19 +9,11 @@
 namespace fx::test {
 namespace {
 
-std::string all(const std::vector<std::string>& pages) {
-  std::string out;
-  for (const auto& p : pages) out += p + "\n";
-  return out;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 struct Shop {
   TestServer s;
-  HttpClient& h = s.http();
   Session jo = s.newAccount("jo@example.com");
   Session zoe = s.addMember(jo, "zoe@example.com");
+  HttpClient& h = s.http();
   std::int64_t todo = statusId(h, jo, "TODO");
   std::string ws = text(newWorksheet(h, jo, {{"statusId", todo}}), "uuid");
   std::string other = text(newWorksheet(h, jo, {{"statusId", todo}}), "uuid");
