@@ -105,8 +105,9 @@ PrintedTimeLog timelogDocument(db::Database& db, const FileStore& files, const P
                            start ? f.pattern(*start, f.timeFormat) : "N/A", end ? f.pattern(*end, f.timeFormat) : "N/A",
                            duration.fixed(2)}});
   }
+  // Under a rule, the total beside the durations it sums.
+  table.rows.push_back({{"", "", "", f.pick("Total", "Total") + ":", total.fixed(2) + "h"}});
   doc.table(table);
-  doc.keyValues({}, {{f.pick("Total", "Total") + ":", total.fixed(2) + "h"}});
 
   const auto base = f.pick("time-log", "feuille-de-temps");
   return {doc.pdf(), numbered ? base + "-" + number + ".pdf" : base + ".pdf"};
