@@ -69,6 +69,28 @@ describe('time logs', () => {
     await drawer.waitFor({ state: 'detached' });
   });
 
+  it("prints the selected logs through the server's document, and shows it on the printable route", async () => {
+    const log = await call(env.server, 'POST', '/timelog',
+      { startTime: '2026-03-02T13:00:00Z', endTime: '2026-03-02T14:30:00Z', workorderUuid: worksheet.uuid }, token);
+    const page = await signedInPage(await englishContext(env.browser), env.server, account);
+    await page.goto(`${env.server.url}/timelogs?worksheetUuid=${worksheet.uuid}&worksheetId=${worksheet.worksheetId}`);
+    await page.getByTestId('timelog-list').waitFor();
+    await page.getByRole('checkbox', { name: String(log.id) }).click();
+    const answer = page.waitForResponse((r) => r.url().includes('/api/timelog/print?'));
+    await page.getByRole('button', { name: 'Print' }).click();
+    const printed = await answer;
+    expect(printed.headers()['content-type']).toBe('application/pdf');
+    const query = new URL(printed.url()).searchParams;
+    expect(query.get('ids')).toBe(String(log.id));
+    expect(query.get('worksheetUuid')).toBe(worksheet.uuid);
+    await page.getByTestId('print-frame').waitFor({ state: 'attached' });
+
+    await page.goto(`${env.server.url}/timelogs/print?worksheetUuid=${worksheet.uuid}&worksheetId=${worksheet.worksheetId}`);
+    await page.getByTestId('timelog-print-document').waitFor();
+    await expect.poll(() => page.title()).toBe(`Time Log — #${worksheet.worksheetId}`);
+    await page.context().close();
+  });
+
   it('fits a phone screen with the clock in the bottom bar', async () => {
     await call(env.server, 'POST', `/worksheets/${worksheet.uuid}/clockin`, { entryId: task.id }, token);
     const page = await signedInPage(await englishContext(env.browser), env.server, account);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { presetRange, timelogCells, timelogParams, totalHours } from './timelogList';
+import { presetRange, timelogCells, timelogParams, timelogPrintPath, totalHours } from './timelogList';
 import { timelogQueryString } from './timelogService';
 
 describe('the time-log list', () => {
@@ -41,5 +41,16 @@ describe('the time-log list', () => {
       duration: '1.50',
     });
     expect(totalHours([{ duration: 1.25 }, { duration: 2.5 }])).toBe('3.75');
+  });
+
+  it('prints the address query with the selection as ids', () => {
+    const address = { worksheetUuid: 'w-1', worksheetId: '12', userUuid: 'u-1,u-2', page: '2', ids: '9', groupBy: ['a', 'b'] };
+    const cases: [Record<string, unknown>, number[], string][] = [
+      [address, [3, 4], '/timelog/print?worksheetUuid=w-1&worksheetId=12&userUuid=u-1%2Cu-2&page=2&ids=3%2C4'],
+      [address, [], '/timelog/print?worksheetUuid=w-1&worksheetId=12&userUuid=u-1%2Cu-2&page=2&ids=9'],
+      [{ startDate: '2026-03-01', endDate: '' }, [], '/timelog/print?startDate=2026-03-01&endDate='],
+      [{}, [], '/timelog/print'],
+    ];
+    for (const [query, selected, path] of cases) expect(timelogPrintPath(query, selected)).toBe(path);
   });
 });

@@ -1,5 +1,5 @@
 // What the time-log list and its print share: the list's filters as the server's parameters, the
-// address parameters, the period presets, and the cells of a log.
+// address parameters, the period presets, the cells of a log, and the printed document's address.
 import type { FilterCondition, ListQuery } from '../core/api/listQuery';
 import type { UrlParamMapping } from '../core/lists/listTypes';
 import { formatDate, formatTime, type DateTimePrefs } from '../core/i18n/dates';
@@ -67,3 +67,17 @@ export const technicianLabel = (user: Parameters<typeof userDisplayName>[0]) => 
 
 /** The sum of the logs' durations with two decimals: 1.25 and 2.5 give 3.75. */
 export const totalHours = (logs: TimelogRecord[]): string => (Math.round(logs.reduce((s, l) => s + Number(l.duration ?? 0), 0) * 100) / 100).toFixed(2);
+
+/**
+ * The printed time log's API path: the list's address query (its single-valued parameters) with, when
+ * logs are selected, `ids` = their ids joined by commas in place of any earlier selection.
+ */
+export function timelogPrintPath(query: Record<string, unknown>, selected: Iterable<number | string> = []): string {
+  const params = new URLSearchParams();
+  for (const [key, value] of Object.entries(query)) if (typeof value === 'string' && key !== 'ids') params.set(key, value);
+  const ids = [...selected].map(String);
+  if (ids.length) params.set('ids', ids.join(','));
+  else if (typeof query.ids === 'string' && query.ids) params.set('ids', query.ids);
+  const search = params.toString();
+  return search ? `/timelog/print?${search}` : '/timelog/print';
+}

@@ -1,5 +1,7 @@
 #include "timelogs/routes.h"
 
+#include "documents/answer.h"
+#include "timelogs/print.h"
 #include "timelogs/timelogs.h"
 
 namespace fx::timelogs {
@@ -11,6 +13,10 @@ void registerRoutes(http::Router& r, app::Services& s) {
   provideLineTime();
 
   r.get("/timelog", [&db](Context& ctx) { return Response::json(timelogPage(db, ctx.user(), ctx.req.query)); });
+  r.get("/timelog/print", [&db, &files = s.files](Context& ctx) {
+    auto doc = timelogDocument(db, files, ctx.user(), ctx.req.query);
+    return documents::pdfAnswer(std::move(doc.pdf), "inline", doc.fileName);
+  });
   r.post("/timelog", [&db](Context& ctx) {
     const auto body = ctx.jsonExact();
     return Response::json(createTimelog(db, ctx.user(), body), 201);

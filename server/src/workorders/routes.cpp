@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "customers/customer_service.h"
 #include "customers/deletion_blockers.h"
-#include "documents/format.h"
+#include "documents/answer.h"
 #include "workorders/print.h"
 #include "workorders/statuses.h"
 #include "workorders/worksheet_repository.h"
@@ -45,11 +45,7 @@ void catalogueRoutes(http::Router& r, db::Database& db, const std::string& path,
 
 // A printed work order: shown in place (`inline`) or saved (`attachment`) under its file name.
 Response pdfAnswer(PrintedDocument doc, std::string_view disposition) {
-  auto res = Response::bytes(std::move(doc.pdf), "application/pdf");
-  res.headers["Content-Disposition"] = documents::contentDisposition(disposition, doc.fileName);
-  res.headers["Cache-Control"] = "private, no-store";
-  res.headers["X-Content-Type-Options"] = "nosniff";
-  return res;
+  return documents::pdfAnswer(std::move(doc.pdf), disposition, doc.fileName);
 }
 
 }  // namespace

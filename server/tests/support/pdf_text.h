@@ -30,4 +30,13 @@ inline std::vector<std::string> pdfPages(const std::string& pdf, bool layout = f
   return pages;
 }
 
+// The pages one after another, and whether a text holds a part: what the PDF tests check with.
+inline std::string all(const std::vector<std::string>& pages) {
+  std::string out;
+  for (const auto& p : pages) out += p + "\n";
+  return out;
+}
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace fx::test

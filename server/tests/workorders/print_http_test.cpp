@@ -11,14 +11,6 @@
 namespace fx::test {
 namespace {
 
-std::string all(const std::vector<std::string>& pages) {
-  std::string out;
-  for (const auto& p : pages) out += p + "\n";
-  return out;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 struct Shop {
   TestServer s;
   HttpClient& h = s.http();
