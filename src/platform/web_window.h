@@ -41,6 +41,16 @@ struct BridgeCall {
   std::function<void(const std::string&)> reject;
 };
 
+// A finished PDF to hand to the system's printing, and how the print dialog ended. `done(true)`: the
+// job reached the printer (or the file the user chose); `done(false)`: the user closed the dialog.
+// Both are called on the loop's thread, at most once; neither when the window goes first.
+struct PrintRequest {
+  std::string pdf;    // the document's bytes
+  std::string title;  // the job's name in the print queue
+  std::function<void(bool printed)> done;
+  std::function<void(const std::string&)> failed;
+};
+
 struct WebOptions {
   std::string scheme;                 // "ferrovex"
   std::string origin;                 // "ferrovex://localhost": the only origin the bridge answers
@@ -63,6 +73,8 @@ class WebWindow {
   void show();
   bool visible() const;
   void openDevTools();
+  // Shows the system's print dialog for `request.pdf` over this window, then sends the job.
+  void printPdf(PrintRequest request);
   // Delivers `event` to the page's callback registered as `channel` (see the bridge script).
   void emit(long long channel, const boost::json::value& event);
 

@@ -113,6 +113,29 @@ export function askYesNo(question: string): Promise<boolean> {
   return Promise.resolve(typeof window.confirm === 'function' ? window.confirm(question) : false);
 }
 
+/** The bytes of `blob` in base64, as the shell's commands take binary data. */
+async function base64Of(blob: Blob): Promise<string> {
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let text = '';
+  const chunk = 0x8000; // fromCharCode takes its arguments on the stack
+  for (let i = 0; i < bytes.length; i += chunk) text += String.fromCharCode(...bytes.subarray(i, i + chunk));
+  return btoa(text);
+}
+
+/** Whether documents print through the shell (its print dialog) rather than from a page frame. */
+export const printsThroughShell = (): boolean => bridge() !== undefined;
+
+/**
+ * Prints a PDF with the system's print dialog of the desktop program (a web view cannot print a
+ * PDF shown in a frame). Resolves true once printed, false when the user closed the dialog; rejects
+ * when the document could not be printed.
+ */
+export async function printPdf(blob: Blob, title: string): Promise<boolean> {
+  const shell = bridge();
+  if (!shell) throw new Error('printing through the shell needs the desktop program');
+  return (await shell.invoke('print_pdf', { data: await base64Of(blob), title })) === true;
+}
+
 /**
  * Hands a file to the platform as a download under `name`: the browser's download in the web
  * edition; in the desktop program the web view's own download, which saves it in the user's Downloads

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPinia, setActivePinia } from 'pinia';
 import { startScriptedSdk } from '../api/testing';
 import { notifications } from '../notifications/toast';
+import { fakeShell } from '../platform/testing';
 import { fileNameOf, printBlankForm, printBlob, runPrint } from './printDocument';
 
 const pdf = (headers: Record<string, string> = {}, status = 200) =>
@@ -64,6 +65,22 @@ describe('printing a document', () => {
     window.dispatchEvent(new Event('afterprint'));
     expect(document.body.contains(frame)).toBe(false);
     expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:doc');
+  });
+
+  it('in the desktop program, hands the PDF to the shell’s print dialog under the answer’s name, without a frame', async () => {
+    const shell = fakeShell({ print_pdf: () => true });
+    try {
+      startScriptedSdk((req) => (req.url.includes('/w-1/') ? pdf({ 'content-disposition': 'inline; filename="work-order-7.pdf"' }) : pdf()));
+      await runPrint('/worksheets/w-1/print', true);
+      await printBlankForm('/worksheets/print');
+      expect(shell.calls('print_pdf')).toEqual([
+        { data: btoa('%PDF-1.5'), title: 'work-order-7.pdf' },
+        { data: btoa('%PDF-1.5'), title: 'blank-form.pdf' },
+      ]);
+      expect(document.querySelector('[data-testid="print-frame"]')).toBeNull();
+    } finally {
+      shell.remove();
+    }
   });
 
   it('tells the person when the blank form cannot be made, and takes its notice away', async () => {

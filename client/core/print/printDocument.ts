@@ -1,7 +1,7 @@
 // The print flow every printed document shares: the server makes the PDF; the interface prints it
 // from a hidden frame or saves it under the name the answer gives.
 import { api } from '../api/api';
-import { saveFile } from '../platform';
+import { printPdf, printsThroughShell, saveFile } from '../platform';
 import { removeToast, toast } from '../notifications/toast';
 
 /** How long a loaded document waits before the print dialog opens. */
@@ -93,10 +93,19 @@ export function printBlob(blob: Blob, delay = PRINT_DELAY_MS): Promise<void> {
   });
 }
 
+/**
+ * Prints a fetched document: in the desktop program through the system's print dialog (resolves
+ * once it is closed), in a browser from a hidden frame (resolves once the dialog is open).
+ */
+export async function printFetched(doc: FetchedDocument, fallbackName = 'ferrovex.pdf'): Promise<void> {
+  if (printsThroughShell()) await printPdf(doc.blob, doc.fileName ?? fallbackName);
+  else await printBlob(doc.blob);
+}
+
 /** Fetches the document and prints it, or saves it under the answer's file name (else `fallbackName`). */
 export async function runPrint(path: string, direct: boolean, fallbackName = 'ferrovex.pdf'): Promise<void> {
   const doc = await fetchDocument(path);
-  if (direct) await printBlob(doc.blob);
+  if (direct) await printFetched(doc, fallbackName);
   else await saveFile(doc.blob, doc.fileName ?? fallbackName);
 }
 
@@ -109,7 +118,7 @@ export async function printBlankForm(path: string): Promise<void> {
   try {
     const doc = await fetchDocument(path);
     removeToast(notice);
-    await printBlob(doc.blob);
+    await printFetched(doc, 'blank-form.pdf');
   } catch {
     removeToast(notice);
     toast({ type: 'error', message: 'Erreur lors de la préparation du document' });

@@ -4,6 +4,7 @@
 #include "platform/web_window.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <webkit/webkit.h>
 
 #include <memory>
@@ -21,6 +22,9 @@ struct WebWindow::Native {
   gtk::Ref<GtkWindow> window;
   gtk::Ref<WebKitWebView> view;
   std::vector<std::unique_ptr<gtk::Connection>> connections;
+  // The choices of the last print dialog (printer, paper, copies), offered again by the next one.
+  gtk::Ref<GtkPrintSettings> printSettings;
+  gtk::Ref<GtkPageSetup> pageSetup;
   bool closed = false;
 
   // Whether the page now in the web view belongs to the shell's own origin.
