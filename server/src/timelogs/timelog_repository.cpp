@@ -34,6 +34,9 @@ constexpr std::string_view kClose =
 constexpr std::string_view kDelete = "DELETE FROM time_logs WHERE id = :id";
 constexpr std::string_view kEntryHasAny =
     "SELECT 1 AS one FROM time_logs WHERE account_id = :account AND entry_id = :entry LIMIT 1";
+constexpr std::string_view kMarkLearned =
+    "INSERT INTO learned_tasks (entry_id, account_id, learned_at) VALUES (:entry, :account, :now) "
+    "ON CONFLICT (entry_id) DO NOTHING";
 constexpr std::string_view kMember =
     "SELECT id FROM users WHERE account_id = :account AND uuid = :uuid AND deleted_at IS NULL";
 
@@ -134,6 +137,10 @@ std::vector<db::Row> ofEntries(db::Conn& c, std::int64_t accountId, const std::v
 
 bool entryHasAny(db::Conn& c, std::int64_t accountId, std::int64_t entryId) {
   return c.queryOne(kEntryHasAny, {{"account", accountId}, {"entry", entryId}}).has_value();
+}
+
+bool markLearned(db::Conn& c, std::int64_t accountId, std::int64_t entryId, std::int64_t nowMs) {
+  return c.exec(kMarkLearned, {{"entry", entryId}, {"account", accountId}, {"now", nowMs}}) > 0;
 }
 
 std::optional<std::int64_t> memberId(db::Conn& c, std::int64_t accountId, const std::string& uuid) {

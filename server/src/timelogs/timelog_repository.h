@@ -37,6 +37,8 @@ void remove(db::Conn& c, std::int64_t id);
 // The logs of the given lines (oldest first), and whether a line has any.
 std::vector<db::Row> ofEntries(db::Conn& c, std::int64_t accountId, const std::vector<std::int64_t>& entryIds);
 bool entryHasAny(db::Conn& c, std::int64_t accountId, std::int64_t entryId);
+// Marks the task as having taught its labour time; false when it already had.
+bool markLearned(db::Conn& c, std::int64_t accountId, std::int64_t entryId, std::int64_t nowMs);
 // A member of the workspace by uuid.
 std::optional<std::int64_t> memberId(db::Conn& c, std::int64_t accountId, const std::string& uuid);
 }  // namespace timelog_sql

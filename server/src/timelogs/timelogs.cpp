@@ -224,7 +224,8 @@ std::optional<std::string> nameAt(const json::value& v, std::initializer_list<co
   return textOf(*at);
 }
 
-// A finished task of a catalogue service teaches the service's labour-time standard how long it took.
+// A finished task of a catalogue service teaches the service's labour-time standard how long it took,
+// once: finished again after a step back, it is still one job.
 void learnFromTask(db::Conn& c, std::int64_t accountId, std::int64_t entryId) {
   const auto e = workorders::getEntry(c, accountId, entryId);
   const auto& item = e.at("related_item");
@@ -233,7 +234,7 @@ void learnFromTask(db::Conn& c, std::int64_t accountId, std::int64_t entryId) {
   for (const auto& r : timelog_sql::ofEntries(c, accountId, {entryId}))
     if (!r.isNull("duration")) hours += Money::fromUnits(r.integer("duration"));
   const auto minutes = (hours.units() * 60 + 5000) / 10000;
-  if (minutes < 1) return;
+  if (minutes < 1 || !timelog_sql::markLearned(c, accountId, entryId, nowMs())) return;
   catalogue::CompletedVehicle vehicle;
   if (const auto& mech = e.at("mechUuid"); mech.is_string()) {
     const auto v = customers::getVehicle(c, accountId, std::string(mech.as_string()));

@@ -353,8 +353,11 @@ TEST(Timelogs, FinishedServiceTasksTeachTheLabourTime) {
   const auto done = h.get("/status", shop.jo.auth()).json().at("DONE").at(0).at("id");
   const auto entry = "/entries/" + std::to_string(task.at("id").as_int64());
   ASSERT_EQ(h.patch(entry, {{"statusId", done}}, shop.jo.auth()).status, 200);
-  // Saved again while done, it is not counted twice.
+  // Saved again while done, or taken back to work and finished again, it is still one job.
   ASSERT_EQ(h.patch(entry, {{"statusId", done}, {"content", "Brake job, front"}}, shop.jo.auth()).status, 200);
+  const auto todo = h.get("/status", shop.jo.auth()).json().at("TODO").at(0).at("id");
+  ASSERT_EQ(h.patch(entry, {{"statusId", todo}}, shop.jo.auth()).status, 200);
+  ASSERT_EQ(h.patch(entry, {{"statusId", done}}, shop.jo.auth()).status, 200);
   const auto list = h.get("/labor-times", shop.jo.auth()).json().at("list").as_array();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list.at(0).at("source").as_string(), "HISTORICAL");
