@@ -53,12 +53,10 @@ void onJobEnded(GtkPrintJob*, gpointer data, const GError* error) {
 void sendJob(std::unique_ptr<Printing> p, GtkPrinter* printer, GtkPrintSettings* settings, GtkPageSetup* setup) {
   p->job = gtk::Ref<GtkPrintJob>::adopt(gtk_print_job_new(p->request.title.c_str(), printer, settings, setup));
   p->source = std::make_unique<MemoryFile>(p->request.pdf);
-  gtk::OwnedError error;
   GError* raw = nullptr;
-  if (!gtk_print_job_set_source_fd(p->job.get(), p->source->fd(), &raw)) {
-    error.reset(raw);
-    throw std::runtime_error(std::string("the document could not be printed: ") + (raw ? raw->message : "unknown error"));
-  }
+  const bool taken = gtk_print_job_set_source_fd(p->job.get(), p->source->fd(), &raw);
+  const gtk::OwnedError error(raw);
+  if (!taken) throw std::runtime_error(std::string("the document could not be printed: ") + (error ? error->message : "unknown error"));
   auto* job = p->job.get();
   gtk_print_job_send(job, onJobEnded, p.release(), [](gpointer data) { delete static_cast<Printing*>(data); });
 }
