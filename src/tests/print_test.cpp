@@ -11,7 +11,18 @@ namespace fx::shell::test {
 namespace {
 namespace json = boost::json;
 
-constexpr const char* kFilePrinter = "Print to File";
+// GTK's "Print to File" printer, by the name it has in this locale: the one virtual printer.
+std::string filePrinter() {
+  std::string name;
+  gtk_enumerate_printers(
+      [](GtkPrinter* printer, gpointer data) -> gboolean {
+        if (!gtk_printer_is_virtual(printer)) return FALSE;
+        *static_cast<std::string*>(data) = gtk_printer_get_name(printer);
+        return TRUE;
+      },
+      &name, nullptr, TRUE);
+  return name;
+}
 
 // A one-page PDF holding `text`, as the server's documents are made.
 std::string pdfWith(const std::string& text) {
@@ -66,6 +77,8 @@ TEST(Print, TheChosenPrinterGetsTheDocumentAsItIsAndTheNextDialogOffersItAgain) 
   ShellHarness h(Files{{"/index.html", "<!doctype html><title>t</title>"}});
   h.waitLoaded();
   TempDir out;
+  const auto filePrinterName = filePrinter();
+  ASSERT_FALSE(filePrinterName.empty());
   const auto document = pdfWith("Bon de travail n° 42 — Côté garage d'Élodie");
 
   startPrint(h, document, "work-order-42.pdf");
@@ -76,13 +89,13 @@ TEST(Print, TheChosenPrinterGetsTheDocumentAsItIsAndTheNextDialogOffersItAgain) 
 
   // The user picks the file printer and a file to print into.
   auto* settings = gtk_print_settings_new();
-  gtk_print_settings_set_printer(settings, kFilePrinter);
+  gtk_print_settings_set_printer(settings, filePrinterName.c_str());
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
   platform::gtk::OwnedString uri(g_filename_to_uri((out / "printed.pdf").c_str(), nullptr, nullptr));
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
   gtk_print_unix_dialog_set_settings(dialog, settings);
   g_object_unref(settings);
-  ASSERT_TRUE(pumpUntil([&] { return selectedPrinter(dialog) == kFilePrinter; }));
+  ASSERT_TRUE(pumpUntil([&] { return selectedPrinter(dialog) == filePrinterName; }));
   answer(dialog, GTK_RESPONSE_OK);
 
   EXPECT_EQ(h.js("return await window.printing"), json::value(true));
@@ -98,7 +111,7 @@ TEST(Print, TheChosenPrinterGetsTheDocumentAsItIsAndTheNextDialogOffersItAgain) 
   const auto second = pdfWith("Bon de travail n° 43");
   startPrint(h, second, "work-order-43.pdf");
   ASSERT_TRUE(pumpUntil([&] { return (dialog = openPrintDialog()) != nullptr; }));
-  ASSERT_TRUE(pumpUntil([&] { return selectedPrinter(dialog) == kFilePrinter; }));
+  ASSERT_TRUE(pumpUntil([&] { return selectedPrinter(dialog) == filePrinterName; }));
   answer(dialog, GTK_RESPONSE_OK);
   EXPECT_EQ(h.js("return await window.printing"), json::value(true));
   EXPECT_EQ(readFile(out / "printed.pdf"), second);
