@@ -2,22 +2,15 @@
 // edited one replaced where it stands, a deleted one removed. A failed load leaves `failed` set for
 // an error with a retry, never an empty list standing in for the records.
 import { onMounted, ref, type Ref } from 'vue';
+import { useLoadState } from '../core/lists/useLoadState';
 
 export function useWholeList<R extends { id?: number }>(fetch: () => Promise<R[]>) {
   const rows = ref([]) as Ref<R[]>;
-  const loading = ref(true);
-  const failed = ref(false);
-
+  const { loading, failed, track } = useLoadState(true);
   async function load(): Promise<void> {
-    loading.value = true;
-    failed.value = false;
-    try {
+    await track(async () => {
       rows.value = await fetch();
-    } catch {
-      failed.value = true;
-    } finally {
-      loading.value = false;
-    }
+    });
   }
   onMounted(load);
 
