@@ -17,10 +17,8 @@ const std::string kFrom =
     "LEFT JOIN manufacturers m ON m.id = p.manufacturer_id LEFT JOIN prices pr ON pr.id = p.price_id "
     "WHERE p.account_id = :account";
 
-constexpr std::string_view kLockSqlite =
+constexpr std::string_view kStock =
     "SELECT quantity, tracked, price_id FROM products WHERE id = :id AND account_id = :account";
-constexpr std::string_view kLockPostgres =
-    "SELECT quantity, tracked, price_id FROM products WHERE id = :id AND account_id = :account FOR UPDATE";
 constexpr std::string_view kInsert =
     "INSERT INTO products (account_id, name, name_key, description, code, barcode, category_id, manufacturer_id, "
     "manufacturer_code, tracked, quantity, min_quantity, max_quantity, created_at, updated_at) VALUES (:account, "
@@ -118,8 +116,7 @@ std::optional<db::Row> byId(db::Conn& c, std::int64_t accountId, std::int64_t id
 }
 
 std::optional<db::Row> lockedStock(db::Conn& c, std::int64_t accountId, std::int64_t id) {
-  return c.queryOne(c.dialect() == db::Dialect::postgresql ? kLockPostgres : kLockSqlite,
-                    {{"id", id}, {"account", accountId}});
+  return c.lockOne(kStock, {{"id", id}, {"account", accountId}});
 }
 
 std::int64_t insert(db::Conn& c, std::int64_t accountId, const ProductFields& f) {

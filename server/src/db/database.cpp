@@ -329,6 +329,11 @@ std::optional<Row> Conn::queryOne(std::string_view sql, const Params& params) {
   return out;
 }
 
+std::optional<Row> Conn::lockOne(std::string_view sql, const Params& params) {
+  if (dialect() != Dialect::postgresql) return queryOne(sql, params);
+  return queryOne(std::string(sql) + " FOR UPDATE", params);
+}
+
 std::int64_t Conn::exec(std::string_view sql, const Params& params) {
   return guarded(brokenFlag(), [&]() -> std::int64_t {
     Binder b;

@@ -93,6 +93,9 @@ class Conn {
   Dialect dialect() const;
   std::vector<Row> query(std::string_view sql, const Params& params = {});
   std::optional<Row> queryOne(std::string_view sql, const Params& params = {});
+  // queryOne whose row stays the transaction's until it ends: FOR UPDATE on PostgreSQL (a SQLite
+  // write transaction holds the whole database already). `sql` is a plain SELECT.
+  std::optional<Row> lockOne(std::string_view sql, const Params& params = {});
   // Streams rows one at a time (large lists without holding them all).
   void each(std::string_view sql, const Params& params, const std::function<void(const Row&)>& fn);
   // Runs a statement; returns the number of rows it changed.

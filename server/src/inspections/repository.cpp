@@ -32,10 +32,8 @@ constexpr std::string_view kInspectionColumns =
     "LEFT JOIN inspection_templates t ON t.id = i.template_id "
     "LEFT JOIN users u ON u.id = i.inspected_by AND u.account_id = i.account_id "
     "WHERE i.account_id = :account AND i.worksheet_id = :worksheet";
-constexpr std::string_view kLockSqlite =
+constexpr std::string_view kInspectionId =
     "SELECT id FROM inspections WHERE account_id = :account AND worksheet_id = :worksheet AND uuid = :uuid";
-constexpr std::string_view kLockPostgres =
-    "SELECT id FROM inspections WHERE account_id = :account AND worksheet_id = :worksheet AND uuid = :uuid FOR UPDATE";
 constexpr std::string_view kInspectionInsert =
     "INSERT INTO inspections (uuid, account_id, worksheet_id, template_id, template_name, template_snapshot, responses, "
     "status, inspected_by, created_at, updated_at) VALUES (:uuid, :account, :worksheet, :template, :name, :snapshot, "
@@ -128,7 +126,7 @@ std::optional<db::Row> byUuid(db::Conn& c, std::int64_t accountId, std::int64_t 
 
 std::optional<db::Row> lock(db::Conn& c, std::int64_t accountId, std::int64_t worksheetId, const std::string& uuid) {
   const db::Params params{{"account", accountId}, {"worksheet", worksheetId}, {"uuid", uuid}};
-  if (!c.queryOne(c.dialect() == db::Dialect::postgresql ? kLockPostgres : kLockSqlite, params)) return std::nullopt;
+  if (!c.lockOne(kInspectionId, params)) return std::nullopt;
   return byUuid(c, accountId, worksheetId, uuid);
 }
 
