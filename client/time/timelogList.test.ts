@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { presetRange, timelogCells, timelogParams, timelogPrintPath, totalHours } from './timelogList';
+import { presetRange, timelogCells, timelogParams, timelogPrintPath } from './timelogList';
 import { timelogQueryString } from './timelogService';
 
 describe('the time-log list', () => {
@@ -40,7 +40,6 @@ describe('the time-log list', () => {
       endTime: 'N/A',
       duration: '1.50',
     });
-    expect(totalHours([{ duration: 1.25 }, { duration: 2.5 }])).toBe('3.75');
   });
 
   it('prints the address query with the selection as ids', () => {

@@ -65,9 +65,6 @@ export function timelogCells(log: TimelogRecord, prefs: DateTimePrefs) {
 /** A technician group's label: full name, else user name, else e-mail, else Unknown. */
 export const technicianLabel = (user: Parameters<typeof userDisplayName>[0]) => userDisplayName(user) || 'Unknown';
 
-/** The sum of the logs' durations with two decimals: 1.25 and 2.5 give 3.75. */
-export const totalHours = (logs: TimelogRecord[]): string => (Math.round(logs.reduce((s, l) => s + Number(l.duration ?? 0), 0) * 100) / 100).toFixed(2);
-
 /**
  * The printed time log's API path: the list's address query (its single-valued parameters) with, when
  * logs are selected, `ids` = their ids joined by commas in place of any earlier selection.
