@@ -230,9 +230,7 @@ void learnFromTask(db::Conn& c, std::int64_t accountId, std::int64_t entryId) {
   const auto e = workorders::getEntry(c, accountId, entryId);
   const auto& item = e.at("related_item");
   if (!item.is_object() || item.at("type") != "SERVICE") return;
-  Money hours;
-  for (const auto& r : timelog_sql::ofEntries(c, accountId, {entryId}))
-    if (!r.isNull("duration")) hours += Money::fromUnits(r.integer("duration"));
+  const auto hours = Money::fromJson(e.at("totals").at("calculatedTime")).value_or(Money{});
   const auto minutes = (hours.units() * 60 + 5000) / 10000;
   if (minutes < 1 || !timelog_sql::markLearned(c, accountId, entryId, nowMs())) return;
   catalogue::CompletedVehicle vehicle;
